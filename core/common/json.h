@@ -1,0 +1,20 @@
+// JSON types shared by the core. Member order matters wherever a document is
+// written back (store rows, export documents), so the core uses ordered_json.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+namespace veydra::core {
+
+using Json = nlohmann::ordered_json;
+
+// Compact JSON text of `value`, as JSON.stringify writes it for the documents
+// the core produces. Invalid UTF-8 inside texts is replaced by U+FFFD rather
+// than failing, because texts can come from any stored file.
+std::string toCompactJson(const Json& value);
+
+// Parses `text`; answers the value, or nullopt with `*error` set to the
+// parser's message (which names the byte position) when it does not parse.
+std::optional<Json> parseJson(std::string_view text, std::string* error = nullptr);
+
+}  // namespace veydra::core

@@ -1,0 +1,162 @@
+#include "core/common/utf.h"
+
+namespace veydra::core {
+namespace {
+
+// One decoded step of lenient UTF-8: the code point (or surrogate unit) and the
+// number of bytes it used. Invalid input yields U+FFFD for one byte.
+struct Step {
+  char32_t cp;
+  std::size_t len;
+};
+
+Step decodeAt(std::string_view s, std::size_t i) {
+  const auto b0 = static_cast<unsigned char>(s[i]);
+  if (b0 < 0x80) return {b0, 1};
+  auto cont = [&](std::size_t k) {
+    return i + k < s.size() && (static_cast<unsigned char>(s[i + k]) & 0xC0) == 0x80;
+  };
+  auto at = [&](std::size_t k) { return static_cast<unsigned char>(s[i + k]) & 0x3F; };
+  if (b0 >= 0xC2 && b0 <= 0xDF && cont(1)) return {char32_t((b0 & 0x1F) << 6 | at(1)), 2};
+  if (b0 >= 0xE0 && b0 <= 0xEF && cont(1) && cont(2)) {
+    char32_t cp = (b0 & 0x0F) << 12 | at(1) << 6 | at(2);
+    if (cp >= 0x800) return {cp, 3};  // surrogates included on purpose
+  }
+  if (b0 >= 0xF0 && b0 <= 0xF4 && cont(1) && cont(2) && cont(3)) {
+    char32_t cp = (b0 & 0x07) << 18 | at(1) << 12 | at(2) << 6 | at(3);
+    if (cp >= 0x10000 && cp <= 0x10FFFF) return {cp, 4};
+  }
+  return {0xFFFD, 1};
+}
+
+void appendUnits(std::u16string& out, char32_t cp) {
+  if (cp >= 0x10000) {
+    cp -= 0x10000;
+    out.push_back(char16_t(0xD800 + (cp >> 10)));
+    out.push_back(char16_t(0xDC00 + (cp & 0x3FF)));
+  } else {
+    out.push_back(char16_t(cp));
+  }
+}
+
+void appendUtf8(std::string& out, char32_t cp) {
+  if (cp < 0x80) {
+    out.push_back(char(cp));
+  } else if (cp < 0x800) {
+    out.push_back(char(0xC0 | cp >> 6));
+    out.push_back(char(0x80 | (cp & 0x3F)));
+  } else if (cp < 0x10000) {
+    out.push_back(char(0xE0 | cp >> 12));
+    out.push_back(char(0x80 | (cp >> 6 & 0x3F)));
+    out.push_back(char(0x80 | (cp & 0x3F)));
+  } else {
+    out.push_back(char(0xF0 | cp >> 18));
+    out.push_back(char(0x80 | (cp >> 12 & 0x3F)));
+    out.push_back(char(0x80 | (cp >> 6 & 0x3F)));
+    out.push_back(char(0x80 | (cp & 0x3F)));
+  }
+}
+
+}  // namespace
+
+std::u16string toUtf16(std::string_view utf8) {
+  std::u16string out;
+  out.reserve(utf8.size());
+  for (std::size_t i = 0; i < utf8.size();) {
+    Step st = decodeAt(utf8, i);
+    appendUnits(out, st.cp);
+    i += st.len;
+  }
+  return out;
+}
+
+std::string toUtf8(std::u16string_view utf16) {
+  std::string out;
+  out.reserve(utf16.size() * 3);
+  for (std::size_t i = 0; i < utf16.size(); ++i) {
+    char32_t u = utf16[i];
+    if (u >= 0xD800 && u <= 0xDBFF && i + 1 < utf16.size() && utf16[i + 1] >= 0xDC00 &&
+        utf16[i + 1] <= 0xDFFF) {
+      appendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (utf16[i + 1] - 0xDC00));
+      ++i;
+    } else if (u >= 0xD800 && u <= 0xDFFF) {
+      appendUtf8(out, 0xFFFD);
+    } else {
+      appendUtf8(out, u);
+    }
+  }
+  return out;
+}
+
+std::size_t codePointCount(std::string_view utf8) {
+  std::u16string units = toUtf16(utf8);
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < units.size(); ++i) {
+    ++count;
+    if (units[i] >= 0xD800 && units[i] <= 0xDBFF && i + 1 < units.size() &&
+        units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF)
+      ++i;
+  }
+  return count;
+}
+
+int compareUtf16(std::string_view a, std::string_view b) {
+  std::size_t i = 0, j = 0;
+  char16_t pendingA = 0, pendingB = 0;  // low surrogate still to compare
+  while (true) {
+    bool endA = pendingA == 0 && i >= a.size();
+    bool endB = pendingB == 0 && j >= b.size();
+    if (endA || endB) return endA && endB ? 0 : (endA ? -1 : 1);
+    auto next = [](std::string_view s, std::size_t& pos, char16_t& pending) -> char16_t {
+      if (pending) {
+        char16_t u = pending;
+        pending = 0;
+        return u;
+      }
+      Step st = decodeAt(s, pos);
+      pos += st.len;
+      if (st.cp >= 0x10000) {
+        char32_t v = st.cp - 0x10000;
+        pending = char16_t(0xDC00 + (v & 0x3FF));
+        return char16_t(0xD800 + (v >> 10));
+      }
+      return char16_t(st.cp);
+    };
+    char16_t ua = next(a, i, pendingA);
+    char16_t ub = next(b, j, pendingB);
+    if (ua != ub) return ua < ub ? -1 : 1;
+  }
+}
+
+bool isJsWhitespace(char32_t c) {
+  switch (c) {
+    case 0x09: case 0x0A: case 0x0B: case 0x0C: case 0x0D: case 0x20: case 0xA0:
+    case 0x1680: case 0x2028: case 0x2029: case 0x202F: case 0x205F: case 0x3000:
+    case 0xFEFF:
+      return true;
+    default:
+      return c >= 0x2000 && c <= 0x200A;
+  }
+}
+
+bool isJsWhitespace(char16_t unit) { return isJsWhitespace(char32_t(unit)); }
+
+std::string trimJs(std::string_view utf8) {
+  std::size_t begin = 0, end = utf8.size();
+  while (begin < end) {
+    Step st = decodeAt(utf8, begin);
+    if (!isJsWhitespace(st.cp)) break;
+    begin += st.len;
+  }
+  // Scan forward to find the last non-blank code point; UTF-8 cannot be walked
+  // backwards safely when it may be invalid.
+  std::size_t lastEnd = begin;
+  for (std::size_t i = begin; i < end;) {
+    Step st = decodeAt(utf8, i);
+    i += st.len;
+    if (!isJsWhitespace(st.cp)) lastEnd = i;
+  }
+  return std::string(utf8.substr(begin, lastEnd - begin));
+}
+
+}  // namespace veydra::core
