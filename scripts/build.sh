@@ -10,7 +10,7 @@ cmake --build build -j "$jobs"
 
 # Debian's Emscripten runs on the machine's Node; its tools expect Debian's node modules.
 export NODE_PATH=/usr/share/nodejs
-export EM_CACHE="$PWD/build-wasm/.emcache"
+
 emcmake cmake -S . -B build-wasm -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build-wasm -j "$jobs"
 

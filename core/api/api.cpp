@@ -1,0 +1,58 @@
+#include "core/api/api.h"
+
+namespace veydra::core {
+
+const ApiTable& apiTable() {
+  static const ApiTable table = [] {
+    ApiTable t;
+    registerRecordsApi(t);
+    registerVocabularyApi(t);
+    return t;
+  }();
+  return table;
+}
+
+Json callApi(std::string_view name, const Json& args) {
+  const auto& table = apiTable();
+  auto it = table.find(name);
+  if (it == table.end())
+    return Json{{"ok", false}, {"error", "unknown operation " + std::string(name)}};
+  try {
+    return Json{{"ok", true}, {"value", it->second(args)}};
+  } catch (const std::exception& e) {
+    // Arguments of the wrong type surface as nlohmann type errors too.
+    return Json{{"ok", false}, {"error", e.what()}};
+  }
+}
+
+std::string callApiText(std::string_view name, std::string_view argsJson) {
+  std::string error;
+  auto args = parseJson(argsJson, &error);
+  if (!args) return toCompactJson(Json{{"ok", false}, {"error", "arguments are not JSON: " + error}});
+  return toCompactJson(callApi(name, *args));
+}
+
+const Json& requireArg(const Json& args, const char* name) {
+  if (!args.is_object() || !args.contains(name))
+    throw ApiArgumentError(std::string("missing argument ") + name);
+  return args[name];
+}
+
+std::string textArg(const Json& args, const char* name) {
+  const Json& v = requireArg(args, name);
+  if (!v.is_string()) throw ApiArgumentError(std::string("argument ") + name + " must be a text");
+  return v.get<std::string>();
+}
+
+std::optional<std::string> optionalTextArg(const Json& args, const char* name) {
+  if (!args.is_object() || !args.contains(name) || args[name].is_null()) return std::nullopt;
+  return textArg(args, name);
+}
+
+long long integerArg(const Json& args, const char* name) {
+  const Json& v = requireArg(args, name);
+  if (!v.is_number()) throw ApiArgumentError(std::string("argument ") + name + " must be a number");
+  return v.get<long long>();
+}
+
+}  // namespace veydra::core

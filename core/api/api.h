@@ -1,0 +1,46 @@
+// One entry point to the core's operations by name, with JSON arguments and a
+// JSON answer. The WebAssembly build exposes exactly this (plus the stateful
+// indexes), so the interface, the CLI and the shared fixture tables all reach a
+// rule through the same code.
+//
+//   callApi("parseShu", {{"value", " 12 "}}) == {{"ok", true}, {"value", 12}}
+//   callApi("nope", {}) == {{"ok", false}, {"error", "unknown operation nope"}}
+//
+// Operations never throw: a malformed argument answers ok false with a message.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "core/common/json.h"
+
+namespace veydra::core {
+
+using ApiFunction = std::function<Json(const Json& args)>;
+using ApiTable = std::map<std::string, ApiFunction, std::less<>>;
+
+// Each subsystem adds its operations here (see api.cpp for the list).
+void registerRecordsApi(ApiTable& table);
+void registerVocabularyApi(ApiTable& table);
+
+const ApiTable& apiTable();
+
+// {"ok":true,"value":…} or {"ok":false,"error":"…"}.
+Json callApi(std::string_view name, const Json& args);
+
+// The same over texts, for the WebAssembly bridge.
+std::string callApiText(std::string_view name, std::string_view argsJson);
+
+// Argument access for the operation bodies: throws ApiArgumentError, which
+// callApi turns into an ok-false answer.
+struct ApiArgumentError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+const Json& requireArg(const Json& args, const char* name);
+std::string textArg(const Json& args, const char* name);
+std::optional<std::string> optionalTextArg(const Json& args, const char* name);
+long long integerArg(const Json& args, const char* name);
+
+}  // namespace veydra::core

@@ -1,0 +1,67 @@
+// The WebAssembly core against the same fixture tables the native suite reads:
+// every row must give the same answer on both sides.
+import { readFileSync } from 'node:fs';
+import { fileURLToPath } from 'node:url';
+import { beforeAll, describe, expect, it } from 'vitest';
+import { callCore, loadCore } from './index';
+import { decideStoreLoad, sortRecordIds, validateContent, validateShu, parseShu, storeEnvelopeError } from './records';
+
+const fixture = (name: string) =>
+  JSON.parse(readFileSync(fileURLToPath(new URL(`../../core/tests/fixtures/${name}`, import.meta.url)), 'utf8'));
+const records = fixture('records.json');
+
+type Row = Record<string, any>;
+const inputOf = (row: Row) => (row.special === 'NaN' ? NaN : row.special === 'Infinity' ? Infinity : row.input);
+const contentOf = (row: Row) =>
+  row.repeat ? (row.pad ?? '') + String(row.repeat).repeat(row.times) + (row.pad ?? '') : row.input;
+
+beforeAll(loadCore);
+
+describe('record rules agree with the native build', () => {
+  it.each(records.validateContent as Row[])('validateContent %#', (row) => {
+    expect(validateContent(contentOf(row))).toBe(row.expected);
+  });
+  it.each(records.validateShu as Row[])('validateShu %#', (row) => {
+    expect(validateShu(inputOf(row))).toBe(row.expected);
+  });
+  it.each(records.parseShu as Row[])('parseShu %#', (row) => {
+    expect(parseShu(inputOf(row))).toBe(row.expected);
+  });
+  it.each(records.compareRecords as Row[])('compareRecords $note', (group) => {
+    expect(sortRecordIds(group.records)).toEqual(group.expected);
+    // The same order as JavaScript's own string comparison of the ids.
+    const byJs = [...group.records].sort((a: Row, b: Row) => {
+      const ta = a.occurred_at ?? a.created_at, tb = b.occurred_at ?? b.created_at;
+      return ta !== tb ? (ta < tb ? 1 : -1) : a.id < b.id ? -1 : a.id > b.id ? 1 : 0;
+    });
+    expect(byJs.map((r: Row) => r.id)).toEqual(group.expected);
+  });
+  it.each(records.storeDocument as Row[])('readStoreDocument %#', (row) => {
+    const answer = callCore<{ ok: boolean; error?: string; text?: string }>('readStoreDocument', {
+      text: row.text, label: row.label, now: row.now ?? '',
+    });
+    if (row.error) expect(answer).toEqual({ ok: false, error: row.error });
+    else expect(answer).toEqual({ ok: true, text: row.written });
+  });
+  it.each(records.storeDocument.filter((r: Row) => r.text !== '{' && r.text !== '') as Row[])(
+    'envelope of a JSON.parse value %#',
+    (row) => {
+      expect(storeEnvelopeError(JSON.parse(row.text), row.label)).toBe(row.error ?? '');
+    },
+  );
+  it.each(records.storeLoad as Row[])('decideStoreLoad %#', (row) => {
+    const store = { state: row.store, message: row.storeMessage };
+    let decision = decideStoreLoad(store, null);
+    if (decision.choice === 'need-backup') decision = decideStoreLoad(store, { state: row.backup, message: row.backupMessage });
+    expect(decision).toEqual({ choice: row.expected, error: row.error ?? '' });
+  });
+});
+
+describe('the bridge itself', () => {
+  it('answers an unknown operation with an error, not a crash', () => {
+    expect(() => callCore('no-such-operation')).toThrow(/unknown operation/);
+  });
+  it('carries lone surrogates without failing', () => {
+    expect(validateContent('\uD800')).toBe('ok');
+  });
+});
