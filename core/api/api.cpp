@@ -7,6 +7,9 @@ const ApiTable& apiTable() {
     ApiTable t;
     registerRecordsApi(t);
     registerVocabularyApi(t);
+    registerSearchApi(t);
+    registerKnowledgeApi(t);
+    registerSettingsApi(t);
     return t;
   }();
   return table;

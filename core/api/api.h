@@ -24,6 +24,9 @@ using ApiTable = std::map<std::string, ApiFunction, std::less<>>;
 // Each subsystem adds its operations here (see api.cpp for the list).
 void registerRecordsApi(ApiTable& table);
 void registerVocabularyApi(ApiTable& table);
+void registerSearchApi(ApiTable& table);
+void registerKnowledgeApi(ApiTable& table);
+void registerSettingsApi(ApiTable& table);
 
 const ApiTable& apiTable();
 

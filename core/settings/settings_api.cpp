@@ -1,0 +1,8 @@
+// The settings rules by name, for the interface and the fixture tables.
+#include "core/api/api.h"
+
+namespace veydra::core {
+
+void registerSettingsApi(ApiTable&) {}
+
+}  // namespace veydra::core
