@@ -8,6 +8,7 @@ scripts/setup.sh
 scripts/build.sh || exit 1
 
 logs=$(mktemp -d)
+export NO_COLOR=1
 status=0
 run() {
   local name=$1; shift
@@ -29,6 +30,6 @@ grep -hE 'tests passed|tests failed' "$logs/ctest.log" | tail -n 1
 for name in vitest e2e; do
   [ -f "$logs/$name.log" ] || continue
   echo "$name:"
-  grep -hE '^ *(Test Files|Tests) ' "$logs/$name.log" | tail -n 2
+  sed 's/\x1b\[[0-9;]*m//g' "$logs/$name.log" | grep -E '^ *(Test Files|Tests) ' | tail -n 2
 done
 exit $status
