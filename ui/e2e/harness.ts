@@ -1,0 +1,162 @@
+// Opens the built interface (ui/dist) in Debian's Chromium for an end-to-end
+// test. A tiny static server on a loopback port and one browser are started
+// lazily, once per test file, and stopped after the file's last test; every
+// `openApp` gets a fresh browser context, so local storage and IndexedDB start
+// empty unless seeded.
+//
+//   const { page, close } = await openApp({ hash: '#/settings',
+//     localStorage: { 'kq-almanac.settings': '{"theme":"pu"}' } });
+//   expect(await page.getAttribute('html', 'data-theme')).toBe('pu');
+//   await close();
+import { createServer, type Server } from 'node:http';
+import { readFile, stat } from 'node:fs/promises';
+import { extname, join, normalize, resolve, sep } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { afterAll } from 'vitest';
+import { chromium, type Browser, type BrowserContext, type Page } from 'playwright-core';
+
+export const distDir = resolve(fileURLToPath(new URL('../dist', import.meta.url)));
+export const chromiumPath = process.env.VEYDRA_CHROMIUM ?? '/usr/bin/chromium';
+
+const mimeTypes: Record<string, string> = {
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript; charset=utf-8',
+  '.mjs': 'text/javascript; charset=utf-8',
+  '.css': 'text/css; charset=utf-8',
+  '.json': 'application/json; charset=utf-8',
+  '.wasm': 'application/wasm',
+  '.svg': 'image/svg+xml',
+  '.png': 'image/png',
+  '.jpg': 'image/jpeg',
+  '.webp': 'image/webp',
+  '.ico': 'image/x-icon',
+  '.woff2': 'font/woff2',
+  '.txt': 'text/plain; charset=utf-8',
+};
+
+export interface OpenAppOptions {
+  /** Address fragment to open, with or without the leading "#" ("" = none). */
+  hash?: string;
+  /** Local storage entries written before any script of the page runs. */
+  localStorage?: Record<string, string>;
+  /** Runs on the fresh page before navigation (routes, init scripts, listeners). */
+  beforeLoad?: (page: Page) => Promise<void>;
+  /** Selector to wait for instead of the default "the root element has content". */
+  waitFor?: string;
+  /** Page path under dist/ (default "index.html"). */
+  path?: string;
+}
+
+export interface OpenApp {
+  page: Page;
+  context: BrowserContext;
+  /** The page's base address, e.g. http://127.0.0.1:40123/index.html */
+  url: string;
+  /** Uncaught page errors and console errors seen so far. */
+  errors: string[];
+  close: () => Promise<void>;
+}
+
+let server: Server | null = null;
+let origin: Promise<string> | null = null;
+let browser: Promise<Browser> | null = null;
+const contexts = new Set<BrowserContext>();
+
+async function serve(req: { url?: string }, res: import('node:http').ServerResponse): Promise<void> {
+  let pathname: string;
+  try {
+    pathname = decodeURIComponent(new URL(req.url ?? '/', 'http://x').pathname);
+  } catch {
+    res.writeHead(400).end();
+    return;
+  }
+  const file = normalize(join(distDir, pathname === '/' ? 'index.html' : pathname));
+  if (file !== distDir && !file.startsWith(distDir + sep)) {
+    res.writeHead(403).end();
+    return;
+  }
+  try {
+    if (!(await stat(file)).isFile()) throw new Error('not a file');
+    const body = await readFile(file);
+    res.writeHead(200, {
+      'content-type': mimeTypes[extname(file)] ?? 'application/octet-stream',
+      'cache-control': 'no-store',
+    });
+    res.end(body);
+  } catch {
+    res.writeHead(404, { 'content-type': 'text/plain' }).end('not found');
+  }
+}
+
+/** The static server's origin (http://127.0.0.1:<port>), started on first use. */
+export function serverOrigin(): Promise<string> {
+  origin ??= new Promise((resolveOrigin, reject) => {
+    const s = createServer((req, res) => void serve(req, res));
+    s.on('error', reject);
+    s.listen(0, '127.0.0.1', () => {
+      server = s;
+      const address = s.address();
+      if (address && typeof address === 'object') resolveOrigin(`http://127.0.0.1:${address.port}`);
+      else reject(new Error('loopback server has no port'));
+    });
+  });
+  return origin;
+}
+
+/** The file's browser, started on first use. */
+export function sharedBrowser(): Promise<Browser> {
+  browser ??= chromium.launch({
+    executablePath: chromiumPath,
+    args: [
+      '--disable-gpu',
+      '--disable-background-networking',
+      '--disable-component-update',
+      '--disable-sync',
+      '--no-first-run',
+      '--disable-quic',
+    ],
+  });
+  return browser;
+}
+
+export async function openApp(options: OpenAppOptions = {}): Promise<OpenApp> {
+  const [base, b] = await Promise.all([serverOrigin(), sharedBrowser()]);
+  const context = await b.newContext({ viewport: { width: 420, height: 860 }, locale: 'zh-CN' });
+  contexts.add(context);
+  const page = await context.newPage();
+  const errors: string[] = [];
+  page.on('pageerror', (e) => errors.push(String(e)));
+  page.on('console', (m) => {
+    if (m.type() === 'error') errors.push(m.text());
+  });
+  if (options.localStorage) {
+    await page.addInitScript((entries: Record<string, string>) => {
+      // Only on the first document of this context: a reload must see what the
+      // page itself stored since, not the seed again.
+      if (sessionStorage.getItem('__seeded') === '1') return;
+      sessionStorage.setItem('__seeded', '1');
+      for (const [k, v] of Object.entries(entries)) localStorage.setItem(k, v);
+    }, options.localStorage);
+  }
+  if (options.beforeLoad) await options.beforeLoad(page);
+  const url = `${base}/${options.path ?? 'index.html'}`;
+  const hash = options.hash ? (options.hash.startsWith('#') ? options.hash : `#${options.hash}`) : '';
+  await page.goto(url + hash);
+  if (options.waitFor) await page.waitForSelector(options.waitFor);
+  else await page.waitForFunction(() => (document.getElementById('root')?.childElementCount ?? 0) > 0);
+  const close = async () => {
+    contexts.delete(context);
+    await context.close().catch(() => undefined);
+  };
+  return { page, context, url, errors, close };
+}
+
+afterAll(async () => {
+  for (const c of contexts) await c.close().catch(() => undefined);
+  contexts.clear();
+  if (browser) await (await browser).close().catch(() => undefined);
+  browser = null;
+  if (server) await new Promise<void>((r) => server!.close(() => r()));
+  server = null;
+  origin = null;
+});
