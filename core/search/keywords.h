@@ -1,0 +1,57 @@
+// The keyword search of the record screens: a query is split into keywords,
+// each keyword gives a record a tier from 1 (best) to 4, and a record is a hit
+// only when every keyword gives one; its tier is the worst of them.
+//
+//   splitKeywords(" 05\u3000鸟 ") → {"05" (digit), "鸟" (text)}
+//   keywordTier(record{shu 5, content "两只鸟"}, {"05", digit}) == 1
+//   keywordTier(record{shu 5, content "两只鸟"}, {"鸟", text})  == 2
+//   searchRecords(records, "05 鸟") → hits of tier 2, then by time newest first, then id
+//
+// Texts are UTF-8; a "character" is a code point, and every comparison of
+// times and ids is in UTF-16 code-unit order (core/common/utf.h).
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/records/record.h"
+
+namespace veydra::core {
+
+struct Keyword {
+  std::string text;
+  bool digit = false;  // only the ASCII digits 0–9
+};
+
+// Trims the query and splits it at every run of JavaScript white space
+// (the ideographic space included); empty pieces are dropped.
+std::vector<Keyword> splitKeywords(std::string_view query);
+
+// 1 number equals, 2 in the content, 3 in the number's digits, 4 every
+// character somewhere in the content; nullopt when the keyword misses.
+std::optional<int> keywordTier(const Record& record, const Keyword& keyword);
+
+// The tier of a record for all keywords (the largest), or nullopt when one of
+// them misses or there is no keyword.
+std::optional<int> recordTier(const Record& record, const std::vector<Keyword>& keywords);
+
+struct SearchHit {
+  std::size_t index = 0;  // position in the list searched
+  int tier = 1;
+};
+
+// Hits among `records` (deleted ones skipped), sorted by tier, then by
+// occurred_at (else created_at) newest first, then by id.
+std::vector<SearchHit> searchRecords(const std::vector<Record>& records, std::string_view query);
+std::vector<SearchHit> searchRecords(const std::vector<Record>& records,
+                                     const std::vector<std::size_t>& candidates,
+                                     const std::vector<Keyword>& keywords);
+
+// The record number as decimal text without padding, as JavaScript's String()
+// writes a number; empty when the stored value is not a number.
+std::string shuText(const Record& record);
+
+}  // namespace veydra::core
