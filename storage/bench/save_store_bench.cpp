@@ -1,0 +1,91 @@
+// save_store against the plainest safe replacement of the same bytes (write,
+// fsync, rename), measured in the same run on the same folder. The ratio is
+// the figure; the absolute times depend on the disk.
+//
+//   veydra_storage_bench [folder] [rounds]
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "storage/store_service.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::string storeDocument(int records) {
+  std::string doc = R"({"format":"kq-almanac-store","version":1,"records":[)";
+  for (int i = 0; i < records; ++i) {
+    if (i) doc += ',';
+    char row[512];
+    std::snprintf(row, sizeof row,
+                  R"({"id":"rec.%08x%08x","content":"前面跟前飞向4位4只鸟为44号跟前走到二位 %d","source":"澳术平码 %02d",)"
+                  R"("shu":%d,"occurred_at":"2026-03-%02dT12:00:00.000Z","occurred_precision":"day","derivation":null,)"
+                  R"("tag_ids":[],"symbol_ids":[],"gua_ids":[],"created_at":"2026-03-01T08:00:00.000Z",)"
+                  R"("updated_at":"2026-03-01T08:00:00.000Z","deleted_at":null})",
+                  i * 2654435761u, i, i, i % 49 + 1, i % 101, i % 28 + 1);
+    doc += row;
+  }
+  doc += R"(],"tags":[],"updated_at":"2026-03-01T08:00:00.000Z"})";
+  return doc;
+}
+
+void plainReplace(const std::filesystem::path& dir, const std::string& bytes) {
+  auto tmp = dir / "plain.tmp", target = dir / "plain.json";
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n <= 0) std::abort();
+    done += static_cast<size_t>(n);
+  }
+  if (::fsync(fd) != 0) std::abort();
+  ::close(fd);
+  if (::rename(tmp.c_str(), target.c_str()) != 0) std::abort();
+}
+
+double medianMs(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::filesystem::path root = argc > 1 ? argv[1] : std::filesystem::temp_directory_path() / "veydra-bench";
+  int rounds = argc > 2 ? std::max(3, std::atoi(argv[2])) : 15;
+  std::filesystem::create_directories(root);
+  std::printf("%-8s %10s %14s %14s %8s\n", "records", "bytes", "save_store ms", "plain ms", "ratio");
+  for (int records : {1000, 5000, 20000}) {
+    std::string doc = storeDocument(records);
+    auto dir = root / ("r" + std::to_string(records));
+    std::filesystem::remove_all(dir);
+    veydra::storage::StoreService service(dir);
+    if (!service.saveStore(doc).ok) return 1;  // so every timed save makes a backup
+    plainReplace(dir, doc);
+    std::vector<double> saves, plains;
+    for (int r = 0; r < rounds; ++r) {
+      auto t0 = Clock::now();
+      auto result = service.saveStore(doc);
+      auto t1 = Clock::now();
+      if (!result.ok) {
+        std::fprintf(stderr, "%s\n", result.error.c_str());
+        return 1;
+      }
+      plainReplace(dir, doc);
+      auto t2 = Clock::now();
+      saves.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+      plains.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
+    }
+    double s = medianMs(saves), p = medianMs(plains);
+    std::printf("%-8d %10zu %14.3f %14.3f %8.2f\n", records, doc.size(), s, p, s / p);
+  }
+  std::filesystem::remove_all(root);
+  return 0;
+}

@@ -1,0 +1,160 @@
+// What a failing system call does to a save: the error text names the step,
+// and store.json / store.json.bak stay whole.
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+#include "storage/store_service.h"
+#include "storage/testing/faulty_io.h"
+#include "storage/testing/temp_dir.h"
+
+namespace veydra::storage {
+namespace {
+
+using testing::FaultyIo;
+using testing::readBytes;
+using testing::TempDir;
+
+struct SaveFault {
+  const char* name;
+  FaultyIo::Op op;
+  int error;
+  const char* pathPart;
+  const char* expected;
+  bool backupRefreshed;  // the failure comes after the backup step
+  bool tempLeftBehind;
+};
+
+class SaveFaultTest : public ::testing::TestWithParam<SaveFault> {
+ protected:
+  TempDir tmp;
+};
+
+TEST_P(SaveFaultTest, FailureNamesTheStepAndKeepsTheStoreWhole) {
+  const SaveFault& f = GetParam();
+  auto dir = tmp.path() / "data";
+  {
+    StoreService plain(dir);
+    ASSERT_TRUE(plain.saveStore("[1]").ok);
+    ASSERT_TRUE(plain.saveStore("[2]").ok);
+  }
+  FaultyIo io;
+  io.failOn(f.op, f.error, f.pathPart);
+  StoreService service(dir, io);
+  auto r = service.saveStore("[3]");
+  ASSERT_FALSE(r.ok);
+  EXPECT_EQ(r.error, f.expected);
+  EXPECT_EQ(readBytes(dir / "store.json"), "[2]");
+  EXPECT_EQ(readBytes(dir / "store.json.bak"), f.backupRefreshed ? "[2]" : "[1]");
+  EXPECT_EQ(std::filesystem::exists(dir / "store.json.tmp"), f.tempLeftBehind);
+
+  // The next save, without the fault, goes through and truncates the leftover.
+  StoreService healthy(dir);
+  ASSERT_TRUE(healthy.saveStore("[4]").ok);
+  EXPECT_EQ(readBytes(dir / "store.json"), "[4]");
+  EXPECT_EQ(readBytes(dir / "store.json.bak"), "[2]");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, SaveFaultTest,
+    ::testing::Values(
+        SaveFault{"LinkRefused", FaultyIo::Op::kLink, EACCES, "store.json",
+                  "备份旧数据失败：Permission denied (os error 13)", false, false},
+        SaveFault{"BackupRenameFails", FaultyIo::Op::kRename, EIO, "store.json.bak.new",
+                  "备份旧数据失败：Input/output error (os error 5)", false, false},
+        SaveFault{"TempCannotBeCreated", FaultyIo::Op::kOpen, EACCES, "store.json.tmp",
+                  "创建临时数据文件失败：Permission denied (os error 13)", true, false},
+        SaveFault{"WriteFails", FaultyIo::Op::kWrite, ENOSPC, "store.json.tmp",
+                  "写入临时数据文件失败：No space left on device (os error 28)", true, true},
+        SaveFault{"FlushFails", FaultyIo::Op::kFsync, EIO, "store.json.tmp",
+                  "同步临时数据文件失败：Input/output error (os error 5)", true, true},
+        SaveFault{"CloseReportsLateError", FaultyIo::Op::kClose, EDQUOT, "store.json.tmp",
+                  "写入临时数据文件失败：Disk quota exceeded (os error 122)", true, true},
+        SaveFault{"RenameFails", FaultyIo::Op::kRename, EBUSY, "store.json.tmp",
+                  "替换数据文件失败：Device or resource busy (os error 16)", true, true},
+        SaveFault{"FolderCannotBeCreated", FaultyIo::Op::kMkdir, EACCES, "data",
+                  "创建应用数据目录失败：Permission denied (os error 13)", false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SaveFaults, FolderFlushFailureIsReportedAfterTheReplacement) {
+  TempDir tmp;
+  auto dir = tmp.path() / "data";
+  FaultyIo io;
+  StoreService service(dir, io);
+  ASSERT_TRUE(service.saveStore("[1]").ok);
+  // Only the folder itself matches a path that ends in "data".
+  io.failOn(FaultyIo::Op::kFsync, EIO, "/data");
+  auto r = service.saveStore("[2]");
+  // The new file is in place but may not survive a power cut: say so.
+  ASSERT_FALSE(r.ok);
+  EXPECT_EQ(r.error, "替换数据文件失败：Input/output error (os error 5)");
+  EXPECT_EQ(readBytes(dir / "store.json"), "[2]");
+  EXPECT_EQ(readBytes(dir / "store.json.bak"), "[1]");
+}
+
+TEST(SaveFaults, FileSystemWithoutHardLinksGetsAByteCopy) {
+  TempDir tmp;
+  auto dir = tmp.path() / "data";
+  FaultyIo io;
+  io.failOn(FaultyIo::Op::kLink, EPERM);
+  StoreService service(dir, io);
+  for (const char* v : {"[1]", "[2]", "[3]"}) ASSERT_TRUE(service.saveStore(v).ok);
+  EXPECT_EQ(readBytes(dir / "store.json.bak"), "[2]");
+  EXPECT_EQ(readBytes(dir / "store.json"), "[3]");
+  EXPECT_NE(testing::inodeOf(dir / "store.json"), testing::inodeOf(dir / "store.json.bak"));
+}
+
+TEST(SaveFaults, FailedByteCopyAbortsBeforeTheStoreIsTouched) {
+  TempDir tmp;
+  auto dir = tmp.path() / "data";
+  {
+    StoreService plain(dir);
+    ASSERT_TRUE(plain.saveStore("[1]").ok);
+    ASSERT_TRUE(plain.saveStore("[2]").ok);
+  }
+  FaultyIo io;
+  io.failOn(FaultyIo::Op::kLink, EXDEV);
+  io.failOn(FaultyIo::Op::kWrite, ENOSPC, "store.json.bak.new");
+  StoreService service(dir, io);
+  auto r = service.saveStore("[3]");
+  ASSERT_FALSE(r.ok);
+  EXPECT_EQ(r.error, "备份旧数据失败：No space left on device (os error 28)");
+  EXPECT_EQ(readBytes(dir / "store.json"), "[2]");
+  EXPECT_EQ(readBytes(dir / "store.json.bak"), "[1]");
+  EXPECT_FALSE(std::filesystem::exists(dir / "store.json.bak.new"));
+}
+
+// A real full disk: a 256 KiB tmpfs. Mounting needs root (and a kernel that
+// lets this process mount); without that the test says why it did not run.
+TEST(SaveFaults, FullDiskFailsTheWriteAndLeavesBothFilesWhole) {
+  if (geteuid() != 0) GTEST_SKIP() << "mounting a small tmpfs needs root; run the suite as root";
+  TempDir tmp;
+  auto mountPoint = tmp.path() / "small";
+  std::filesystem::create_directory(mountPoint);
+  if (mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, "size=256k") != 0)
+    GTEST_SKIP() << "cannot mount a tmpfs here: " << systemErrorText(errno);
+  struct Unmount {
+    std::filesystem::path p;
+    ~Unmount() { umount2(p.c_str(), MNT_DETACH); }
+  } unmount{mountPoint};
+
+  auto dir = mountPoint / "com.orvane.veydra";
+  StoreService service(dir);
+  ASSERT_TRUE(service.saveStore("[1]").ok);
+  ASSERT_TRUE(service.saveStore("[2]").ok);
+  std::string huge = "[\"" + std::string(400 * 1024, 'x') + "\"]";
+  auto r = service.saveStore(huge);
+  ASSERT_FALSE(r.ok);
+  EXPECT_EQ(r.error, "写入临时数据文件失败：No space left on device (os error 28)");
+  EXPECT_EQ(readBytes(dir / "store.json"), "[2]");
+  EXPECT_EQ(readBytes(dir / "store.json.bak"), "[2]") << "the hard link costs no space";
+  // Once the save is smaller again, the truncated leftover frees its space.
+  ASSERT_TRUE(service.saveStore("[3]").ok);
+  EXPECT_EQ(readBytes(dir / "store.json"), "[3]");
+}
+
+}  // namespace
+}  // namespace veydra::storage

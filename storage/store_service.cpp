@@ -1,0 +1,321 @@
+#include "storage/store_service.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <nlohmann/json.hpp>
+#include <simdjson.h>
+
+namespace veydra::storage {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view kBackupLinkName = "store.json.bak.new";
+
+// Linux errors that mean "this file system has no hard links here": the backup
+// then falls back to a byte copy.
+bool noHardLinks(int error) {
+  return error == -EPERM || error == -EXDEV || error == -EMLINK || error == -EOPNOTSUPP ||
+         error == -ENOSYS;
+}
+
+std::string withPrefix(std::string_view prefix, std::string_view detail) {
+  std::string text(prefix);
+  text += detail;
+  return text;
+}
+
+template <class T>
+Outcome<T> fail(std::string_view prefix, std::string_view detail) {
+  return Outcome<T>::failure(withPrefix(prefix, detail));
+}
+
+int writeAll(FileIo& io, int fd, std::string_view data) {
+  while (!data.empty()) {
+    ssize_t n = io.write(fd, data.data(), data.size());
+    if (n < 0) return static_cast<int>(n);
+    if (n == 0) return -EIO;
+    data.remove_prefix(static_cast<size_t>(n));
+  }
+  return 0;
+}
+
+bool isDirectory(FileIo& io, const fs::path& path) {
+  struct stat st {};
+  return io.stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+int createDirectories(FileIo& io, const fs::path& path) {
+  int r = io.mkdir(path.c_str(), 0777);
+  if (r == 0) return 0;
+  if (r == -EEXIST) return isDirectory(io, path) ? 0 : r;
+  if (r != -ENOENT) return r;
+  fs::path parent = path.parent_path();
+  if (parent.empty() || parent == path) return r;
+  if (int up = createDirectories(io, parent); up != 0) return up;
+  r = io.mkdir(path.c_str(), 0777);
+  if (r == -EEXIST && isDirectory(io, path)) return 0;
+  return r;
+}
+
+// Writes `text` to `path` (created or truncated) and flushes it: the byte-copy
+// form of the backup, for file systems without hard links.
+int writeFlushed(FileIo& io, const fs::path& path, std::string_view text) {
+  int fd = io.open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (fd < 0) return fd;
+  int r = writeAll(io, fd, text);
+  if (r == 0) r = io.fsync(fd);
+  int closed = io.close(fd);
+  return r != 0 ? r : closed;
+}
+
+bool sameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+         a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+}
+
+// Checks the grammar without building a value; keeps the parser's message.
+struct MessageSax : nlohmann::json_sax<nlohmann::json> {
+  std::string message;
+  bool null() override { return true; }
+  bool boolean(bool) override { return true; }
+  bool number_integer(number_integer_t) override { return true; }
+  bool number_unsigned(number_unsigned_t) override { return true; }
+  bool number_float(number_float_t, const string_t&) override { return true; }
+  bool string(string_t&) override { return true; }
+  bool binary(binary_t&) override { return true; }
+  bool start_object(std::size_t) override { return true; }
+  bool key(string_t&) override { return true; }
+  bool end_object() override { return true; }
+  bool start_array(std::size_t) override { return true; }
+  bool end_array() override { return true; }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::json::exception& e) override {
+    message = e.what();
+    return false;
+  }
+};
+
+}  // namespace
+
+std::string systemErrorText(int errorNumber) {
+  if (errorNumber < 0) errorNumber = -errorNumber;
+  char buffer[256];
+  const char* message = strerror_r(errorNumber, buffer, sizeof buffer);
+  return std::string(message) + " (os error " + std::to_string(errorNumber) + ")";
+}
+
+Outcome<fs::path> appDataDirectory() {
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  // Relative values are ignored, as the XDG base directory rules ask.
+  if (xdg && *xdg && fs::path(xdg).is_absolute())
+    return Outcome<fs::path>::success(fs::path(xdg) / kBundleIdentifier);
+  std::string home;
+  if (const char* h = std::getenv("HOME"); h && *h) {
+    home = h;
+  } else {
+    struct passwd entry {};
+    struct passwd* found = nullptr;
+    char buffer[4096];
+    if (getpwuid_r(getuid(), &entry, buffer, sizeof buffer, &found) == 0 && found && found->pw_dir)
+      home = found->pw_dir;
+  }
+  if (home.empty())
+    return Outcome<fs::path>::failure("neither XDG_DATA_HOME nor HOME is set, and the user has no home folder");
+  return Outcome<fs::path>::success(fs::path(home) / ".local" / "share" / kBundleIdentifier);
+}
+
+TextRead readUtf8File(FileIo& io, const fs::path& path) {
+  TextRead result;
+  int fd = io.open(path.c_str(), O_RDONLY, 0);
+  if (fd == -ENOENT) return result;
+  if (fd < 0) {
+    result.kind = TextRead::Kind::kFailed;
+    result.error = systemErrorText(fd);
+    return result;
+  }
+  std::string text;
+  size_t used = 0;
+  for (;;) {
+    if (text.size() - used < 65536) text.resize(text.size() < 65536 ? 131072 : text.size() * 2);
+    ssize_t n = io.read(fd, text.data() + used, text.size() - used);
+    if (n < 0) {
+      io.close(fd);
+      result.kind = TextRead::Kind::kFailed;
+      result.error = systemErrorText(static_cast<int>(n));
+      return result;
+    }
+    if (n == 0) break;
+    used += static_cast<size_t>(n);
+  }
+  io.close(fd);
+  text.resize(used);
+  if (!simdjson::validate_utf8(text.data(), text.size())) {
+    result.kind = TextRead::Kind::kFailed;
+    result.error = "stream did not contain valid UTF-8";
+    return result;
+  }
+  result.kind = TextRead::Kind::kText;
+  result.text = std::move(text);
+  return result;
+}
+
+std::string jsonProblem(std::string_view text) {
+  thread_local simdjson::dom::parser parser;
+  simdjson::dom::element root;
+  if (parser.parse(text.data(), text.size()).get(root) == simdjson::SUCCESS) return {};
+  // The fast validator is stricter than the JSON grammar in a few corners (nesting
+  // depth, numbers beyond double range); the parser that names line and column
+  // has the last word.
+  MessageSax sax;
+  if (nlohmann::json::sax_parse(text, &sax)) return {};
+  std::string message = sax.message.empty() ? "invalid JSON" : sax.message;
+  // Drop the library's "[json.exception.parse_error.101] " tag.
+  if (message.front() == '[') {
+    if (auto end = message.find("] "); end != std::string::npos) message.erase(0, end + 2);
+  }
+  return message;
+}
+
+StoreService::StoreService(std::optional<fs::path> dataDir, FileIo& io)
+    : dataDir_(std::move(dataDir)), io_(io) {}
+
+Outcome<fs::path> StoreService::ensureDataDirectory() {
+  fs::path dir;
+  if (dataDir_) {
+    dir = *dataDir_;
+  } else {
+    auto resolved = appDataDirectory();
+    if (!resolved.ok) return fail<fs::path>("找不到应用数据目录：", resolved.error);
+    dir = *resolved.value;
+  }
+  if (int r = createDirectories(io_, dir); r != 0)
+    return fail<fs::path>("创建应用数据目录失败：", systemErrorText(r));
+  return Outcome<fs::path>::success(std::move(dir));
+}
+
+Outcome<std::optional<std::string>> StoreService::loadNamed(std::string_view name) {
+  using Answer = Outcome<std::optional<std::string>>;
+  auto dir = ensureDataDirectory();
+  if (!dir.ok) return Answer::failure(dir.error);
+  fs::path path = *dir.value / name;
+  TextRead read = readUtf8File(io_, path);
+  switch (read.kind) {
+    case TextRead::Kind::kMissing: return Answer::success(std::nullopt);
+    case TextRead::Kind::kText: return Answer::success(std::move(read.text));
+    case TextRead::Kind::kFailed: break;
+  }
+  return Answer::failure("读取 " + path.string() + " 失败：" + read.error);
+}
+
+Outcome<std::optional<std::string>> StoreService::loadStore() { return loadNamed(kStoreFileName); }
+
+Outcome<std::optional<std::string>> StoreService::loadStoreBackup() {
+  return loadNamed(kBackupFileName);
+}
+
+// Makes store.json.bak name the current store.json. store.json is only ever
+// replaced by rename and never written in place, so a hard link keeps exactly
+// this version once the new file is renamed over the store. The link is made
+// under a side name and renamed onto the backup, so the earlier backup stays
+// whole until the new one is complete. Answers the system's description, or
+// empty when done.
+std::string StoreService::backUp(const fs::path& store, const fs::path& backup) {
+  fs::path side = store.parent_path() / kBackupLinkName;
+  io_.unlink(side.c_str());
+  int r = io_.link(store.c_str(), side.c_str());
+  if (noHardLinks(r)) {
+    TextRead old = readUtf8File(io_, store);
+    if (old.kind == TextRead::Kind::kFailed) return old.error;
+    r = writeFlushed(io_, side, old.text);
+  }
+  if (r == 0) r = io_.rename(side.c_str(), backup.c_str());
+  // rename() between two names of one file does nothing; the side name must not linger.
+  io_.unlink(side.c_str());
+  return r == 0 ? std::string() : systemErrorText(r);
+}
+
+Outcome<Done> StoreService::saveStore(std::string_view json) {
+  std::lock_guard lock(saveMutex_);
+  if (std::string problem = jsonProblem(json); !problem.empty())
+    return fail<Done>("拒绝保存非法 JSON：", problem);
+  auto dirResult = ensureDataDirectory();
+  if (!dirResult.ok) return Outcome<Done>::failure(dirResult.error);
+  const fs::path& dir = *dirResult.value;
+  fs::path store = dir / kStoreFileName, backup = dir / kBackupFileName, temp = dir / kTempFileName;
+
+  // The file this service wrote last is known to be valid JSON; anything else
+  // (a first save of the run, a file replaced by hand) is read and checked.
+  struct stat current {};
+  bool exists = io_.stat(store.c_str(), &current) == 0;
+  bool valid = false;
+  if (exists) {
+    if (lastWritten_ && sameFile(current, *lastWritten_)) {
+      valid = true;
+    } else {
+      TextRead old = readUtf8File(io_, store);
+      valid = old.kind == TextRead::Kind::kText && jsonProblem(old.text).empty();
+    }
+  }
+  lastWritten_.reset();
+  if (valid) {
+    if (std::string error = backUp(store, backup); !error.empty())
+      return fail<Done>("备份旧数据失败：", error);
+  }
+
+  int fd = io_.open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (fd < 0) return fail<Done>("创建临时数据文件失败：", systemErrorText(fd));
+  if (int r = writeAll(io_, fd, json); r != 0) {
+    io_.close(fd);
+    return fail<Done>("写入临时数据文件失败：", systemErrorText(r));
+  }
+  if (int r = io_.fsync(fd); r != 0) {
+    io_.close(fd);
+    return fail<Done>("同步临时数据文件失败：", systemErrorText(r));
+  }
+  // Some file systems report late write errors only on close.
+  if (int r = io_.close(fd); r != 0) return fail<Done>("写入临时数据文件失败：", systemErrorText(r));
+  if (int r = io_.rename(temp.c_str(), store.c_str()); r != 0)
+    return fail<Done>("替换数据文件失败：", systemErrorText(r));
+  // The rename lives in the folder's own data: without flushing the folder a
+  // power cut could bring the old name back.
+  int dirFd = io_.open(dir.c_str(), O_RDONLY | O_DIRECTORY, 0);
+  int r = dirFd < 0 ? dirFd : io_.fsync(dirFd);
+  if (dirFd >= 0) io_.close(dirFd);
+  if (r != 0) return fail<Done>("替换数据文件失败：", systemErrorText(r));
+  struct stat written {};
+  if (io_.stat(store.c_str(), &written) == 0) lastWritten_ = written;
+  return Outcome<Done>::success(Done{});
+}
+
+Outcome<std::string> StoreService::readTextFile(const fs::path& path) {
+  TextRead read = readUtf8File(io_, path);
+  switch (read.kind) {
+    case TextRead::Kind::kText: return Outcome<std::string>::success(std::move(read.text));
+    case TextRead::Kind::kMissing: return fail<std::string>("读取文件失败：", systemErrorText(ENOENT));
+    case TextRead::Kind::kFailed: break;
+  }
+  return fail<std::string>("读取文件失败：", read.error);
+}
+
+Outcome<Done> StoreService::writeTextFile(const fs::path& path, std::string_view text) {
+  fs::path parent = path.parent_path();
+  if (!parent.empty()) {
+    if (int r = createDirectories(io_, parent); r != 0)
+      return fail<Done>("创建文件目录失败：", systemErrorText(r));
+  }
+  int fd = io_.open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (fd < 0) return fail<Done>("写入文件失败：", systemErrorText(fd));
+  int r = writeAll(io_, fd, text);
+  int closed = io_.close(fd);
+  if (r == 0) r = closed;
+  if (r != 0) return fail<Done>("写入文件失败：", systemErrorText(r));
+  return Outcome<Done>::success(Done{});
+}
+
+}  // namespace veydra::storage

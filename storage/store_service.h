@@ -1,0 +1,93 @@
+// The store file service: the data file `store.json`, its backup of the last
+// valid version and plain user files, with the error texts the interface shows
+// as they stand. The host and veydra-cli share this one implementation.
+//
+//   StoreService service;                       // app data folder from the environment
+//   service.loadStore();                        // ok, value == std::nullopt on a first run
+//   service.saveStore(R"({"a":1})");            // ok; store.json now holds the text
+//   service.saveStore("{").error                // "拒绝保存非法 JSON：parse error at line 1, column 2: ..."
+//   service.readTextFile("/nope").error         // "读取文件失败：No such file or directory (os error 2)"
+//
+// A failure is a value whose text is a fixed prefix ending in "：" followed by
+// the system's description ("<message> (os error N)") or the JSON parser's
+// message. Saves are serialised: two threads never write the temporary file
+// at the same time.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/common/result.h"
+#include "storage/file_io.h"
+
+namespace veydra::storage {
+
+inline constexpr std::string_view kBundleIdentifier = "com.orvane.veydra";
+inline constexpr std::string_view kStoreFileName = "store.json";
+inline constexpr std::string_view kBackupFileName = "store.json.bak";
+inline constexpr std::string_view kTempFileName = "store.json.tmp";
+
+struct Done {};
+
+template <class T>
+using Outcome = core::Result<T>;
+
+// "<strerror text> (os error N)", the form the interface shows after a prefix.
+std::string systemErrorText(int errorNumber);
+
+// The folder the store lives in: $XDG_DATA_HOME (when set to an absolute
+// path) or $HOME/.local/share, joined with the bundle identifier. Fails with
+// the system's description when neither can be determined; creates nothing.
+Outcome<std::filesystem::path> appDataDirectory();
+
+// What reading a file as strict UTF-8 text found.
+struct TextRead {
+  enum class Kind { kText, kMissing, kFailed } kind = Kind::kMissing;
+  std::string text;    // with kText
+  std::string error;   // with kFailed: the system's description
+};
+TextRead readUtf8File(FileIo& io, const std::filesystem::path& path);
+
+// The JSON check of saves: a fast validator, and on failure the message of a
+// parser that names line and column. Empty when `text` is one JSON value.
+std::string jsonProblem(std::string_view text);
+
+class StoreService {
+ public:
+  // `dataDir` fixes the app data folder (tests, veydra-cli --data-dir);
+  // without it every command resolves the folder from the environment anew.
+  // `io` must outlive the service.
+  explicit StoreService(std::optional<std::filesystem::path> dataDir = std::nullopt,
+                        FileIo& io = systemFileIo());
+  StoreService(const StoreService&) = delete;
+  StoreService& operator=(const StoreService&) = delete;
+
+  // The text of store.json / store.json.bak; nullopt when the file is absent.
+  Outcome<std::optional<std::string>> loadStore();
+  Outcome<std::optional<std::string>> loadStoreBackup();
+  // Checks `json`, keeps the valid old store.json as store.json.bak, then
+  // replaces store.json by a complete, flushed file.
+  Outcome<Done> saveStore(std::string_view json);
+  Outcome<std::string> readTextFile(const std::filesystem::path& path);
+  Outcome<Done> writeTextFile(const std::filesystem::path& path, std::string_view text);
+
+  // The resolved and created app data folder, or the store commands' error.
+  Outcome<std::filesystem::path> ensureDataDirectory();
+
+ private:
+  Outcome<std::optional<std::string>> loadNamed(std::string_view name);
+  std::string backUp(const std::filesystem::path& store, const std::filesystem::path& backup);
+
+  std::optional<std::filesystem::path> dataDir_;
+  FileIo& io_;
+  std::mutex saveMutex_;
+  // Identity of the store.json this service wrote last (known valid JSON).
+  std::optional<struct stat> lastWritten_;
+};
+
+}  // namespace veydra::storage
