@@ -3,6 +3,10 @@
 #include <cstdio>
 #include <ctime>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+#endif
+
 namespace veydra::core {
 namespace {
 
@@ -125,41 +129,55 @@ std::optional<EpochMs> parseIsoTimestamp(std::string_view s) {
   return std::nullopt;
 }
 
-CivilTime toLocal(EpochMs ms) {
+namespace {
+
+// Instants JavaScript's Date can hold; beyond them local time has no answer.
+constexpr EpochMs kMaxDateMs = 8'640'000'000'000'000;
+
+// How far local time is ahead of UTC at the instant `ms`. Computed without
+// time_t under Emscripten, whose time_t has 32 bits and would wrap after 2038;
+// there the browser's Date answers, which also keeps the interface's zone.
+#ifdef __EMSCRIPTEN__
+EM_JS(double, veydraLocalOffsetMs, (double ms), {
+  var d = new Date(ms);
+  if (isNaN(d.getTime())) return 0;
+  var u = new Date(0);
+  u.setUTCFullYear(d.getFullYear(), d.getMonth(), d.getDate());
+  u.setUTCHours(d.getHours(), d.getMinutes(), d.getSeconds(), d.getMilliseconds());
+  return u.getTime() - ms;
+});
+std::int64_t localOffsetMs(EpochMs ms) {
+  return static_cast<std::int64_t>(veydraLocalOffsetMs(static_cast<double>(ms)));
+}
+#else
+std::int64_t localOffsetMs(EpochMs ms) {
   std::time_t secs = static_cast<std::time_t>(floorDiv(ms, 1000));
   std::tm tm{};
-  CivilTime t;
-  if (!localtime_r(&secs, &tm)) return civilFromEpochMs(ms);
-  t.year = tm.tm_year + 1900;
-  t.month = tm.tm_mon + 1;
-  t.day = tm.tm_mday;
-  t.hour = tm.tm_hour;
-  t.minute = tm.tm_min;
-  t.second = tm.tm_sec;
-  t.millisecond = int(ms - floorDiv(ms, 1000) * 1000);
-  return t;
+  if (!localtime_r(&secs, &tm)) return 0;
+  return static_cast<std::int64_t>(tm.tm_gmtoff) * 1000;
 }
+#endif
+
+}  // namespace
+
+CivilTime toLocal(EpochMs ms) { return civilFromEpochMs(ms + localOffsetMs(ms)); }
 
 std::optional<EpochMs> fromLocal(int year, int month, int day, int hour, int minute) {
-  std::tm tm{};
-  tm.tm_year = year - 1900;
-  tm.tm_mon = month - 1;
-  tm.tm_mday = day;
-  tm.tm_hour = hour;
-  tm.tm_min = minute;
-  tm.tm_sec = 0;
-  tm.tm_isdst = -1;
-  std::time_t secs = std::mktime(&tm);
-  if (secs == static_cast<std::time_t>(-1)) {
-    // -1 is also the valid instant 1969-12-31T23:59:59Z; tell them apart.
-    std::tm check{};
-    std::time_t minusOne = -1;
-    if (!localtime_r(&minusOne, &check) || check.tm_year != year - 1900 ||
-        check.tm_mon != month - 1 || check.tm_mday != day || check.tm_hour != hour ||
-        check.tm_min != minute)
-      return std::nullopt;
-  }
-  return static_cast<EpochMs>(secs) * 1000;
+  // Fields out of range carry over, as Date's constructor lets them.
+  std::int64_t y = year + floorDiv(month - 1, 12);
+  int m = static_cast<int>(month - 1 - floorDiv(month - 1, 12) * 12) + 1;
+  if (y < -400000 || y > 400000) return std::nullopt;
+  EpochMs wall = daysFromCivil(static_cast<int>(y), m, 1) * kMsPerDay + (day - 1LL) * kMsPerDay +
+                 (hour * 60LL + minute) * 60'000;
+  // A wall time next to a change of offset is read with the offset in force
+  // before the change, both where it repeats and where it is skipped: the rule
+  // JavaScript's Date follows, so both builds name the same instant.
+  std::int64_t before = localOffsetMs(wall - kMsPerDay);
+  std::int64_t after = localOffsetMs(wall + kMsPerDay);
+  EpochMs result = wall - before;
+  if (localOffsetMs(result) != before && localOffsetMs(wall - after) == after) result = wall - after;
+  if (result < -kMaxDateMs || result > kMaxDateMs) return std::nullopt;
+  return result;
 }
 
 }  // namespace veydra::core

@@ -39,7 +39,10 @@ std::int64_t daysFromCivil(int year, int month, int day);
 CivilTime civilFromEpochMs(EpochMs ms);  // in UTC
 
 // The local calendar fields of an instant, and the instant of local fields
-// (nullopt when the C library cannot represent it).
+// (nullopt beyond the range of JavaScript's Date). A wall time that a change of
+// offset repeats or skips is read with the offset before the change, as Date
+// reads it: 2026-03-08 02:30 in America/New_York is 07:30Z. Natively the zone
+// is TZ as of the last tzset(); under Emscripten it is the JS Date's zone.
 CivilTime toLocal(EpochMs ms);
 std::optional<EpochMs> fromLocal(int year, int month, int day, int hour, int minute);
 

@@ -1,0 +1,11 @@
+#include "core/vocabulary/trigrams.h"
+
+namespace veydra::core {
+
+TrigramLines trigramLines(std::string_view symbol) {
+  for (const auto& t : kTrigramSymbols)
+    if (t.symbol == symbol) return t.lines;
+  return {0, 0, 0};
+}
+
+}  // namespace veydra::core

@@ -1,0 +1,52 @@
+// The eight trigram symbols with their lines, and the ring in which the ring
+// emblem places the trigrams. Lines run bottom first; 1 is solid, 0 broken.
+// Angles are in degrees, 0 pointing right and growing clockwise on screen.
+//
+//   trigramLines("☲") == {1, 0, 1};  trigramLines("x") == {0, 0, 0}
+//   kTrigramRing[0].name == "离"; kTrigramRing[0].angle == -90   (the top)
+#pragma once
+
+#include <array>
+#include <string_view>
+
+namespace veydra::core {
+
+using TrigramLines = std::array<int, 3>;
+
+struct TrigramSymbol {
+  std::string_view symbol;  // "☰"
+  TrigramLines lines;
+};
+
+inline constexpr std::array<TrigramSymbol, 8> kTrigramSymbols = {{
+    {"☰", {1, 1, 1}},
+    {"☱", {1, 1, 0}},
+    {"☲", {1, 0, 1}},
+    {"☳", {1, 0, 0}},
+    {"☴", {0, 1, 1}},
+    {"☵", {0, 1, 0}},
+    {"☶", {0, 0, 1}},
+    {"☷", {0, 0, 0}},
+}};
+
+struct TrigramRingPlace {
+  std::string_view name;  // "离"
+  TrigramLines lines;
+  int angle;
+};
+
+inline constexpr std::array<TrigramRingPlace, 8> kTrigramRing = {{
+    {"离", {1, 0, 1}, -90},
+    {"坤", {0, 0, 0}, -45},
+    {"兑", {1, 1, 0}, 0},
+    {"乾", {1, 1, 1}, 45},
+    {"坎", {0, 1, 0}, 90},
+    {"艮", {0, 0, 1}, 135},
+    {"震", {1, 0, 0}, 180},
+    {"巽", {0, 1, 1}, 225},
+}};
+
+// The lines of a trigram symbol; an unknown symbol reads as three broken lines.
+TrigramLines trigramLines(std::string_view symbol);
+
+}  // namespace veydra::core

@@ -1,0 +1,34 @@
+// The JSON forms of the vocabulary's answers, as the interface receives them.
+// A reading is written with exactly the keys type, draw, numbers, front, back,
+// hitIndex and role, in that order, with null where a field has no value.
+//
+//   sourceReadingToJson(*parseSource("澳术平码 05", 5)) ==
+//     {"type":"澳术","draw":"澳术平码 05","numbers":[5],"front":[5],"back":[],"hitIndex":0,"role":"flat"}
+#pragma once
+
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "core/common/json.h"
+#include "core/vocabulary/number_index.h"
+#include "core/vocabulary/source_reading.h"
+
+namespace veydra::core {
+
+Json sourceReadingToJson(const SourceReading& reading);
+Json sourceReadingToJson(const std::optional<SourceReading>& reading);  // null for none
+
+// Reads a reading back leniently: anything that is not an object is none, and
+// mistyped fields take their empty value. Never throws.
+std::optional<SourceReading> sourceReadingFromJson(const Json& value);
+
+// {type, role, number, sources: [{row, role, position}]} per entry, where row
+// is rows[source.record] as given, so the caller gets its own rows back.
+Json numberIndexToJson(const std::vector<NumberIndexEntry>& index, std::span<const Json> rows);
+
+// The record number of a JSON value: an integer-valued number, else none
+// (so that a text "5" never hits, as it would not in the interface).
+std::optional<int> shuOfJson(const Json& value);
+
+}  // namespace veydra::core
