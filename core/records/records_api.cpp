@@ -1,10 +1,17 @@
 // The record rules by name, for the interface and the fixture tables.
+#include <algorithm>
+
 #include "core/api/api.h"
+#include "core/records/day_precision.h"
 #include "core/records/ids.h"
+#include "core/records/key_suffix.h"
 #include "core/records/order.h"
 #include "core/records/record.h"
+#include "core/records/record_save.h"
+#include "core/records/sample_records.h"
 #include "core/records/store_document.h"
 #include "core/records/store_load.h"
+#include "core/records/tag_names.h"
 #include "core/records/validation.h"
 
 namespace veydra::core {
@@ -29,6 +36,37 @@ std::string_view choiceName(StoreLoadChoice c) {
     case StoreLoadChoice::kNeedBackup: return "need-backup";
   }
   return "fail";
+}
+
+// The interface's randomness handed in: 16 secure bytes, or none with plain
+// random numbers for the fallback id form.
+class GivenRandom : public RandomSource {
+ public:
+  explicit GivenRandom(const Json& args) : args_(args) {}
+  bool secureBytes(std::array<std::uint8_t, 16>& out) override {
+    const Json& bytes = args_.contains("bytes") ? args_["bytes"] : Json(nullptr);
+    if (!bytes.is_array()) return false;
+    if (bytes.size() != 16) throw ApiArgumentError("bytes must list 16 numbers");
+    for (std::size_t i = 0; i < 16; ++i) out[i] = bytes[i].get<std::uint8_t>();
+    return true;
+  }
+  std::uint32_t uniform(std::uint32_t bound) override {
+    const Json& digits = requireArg(args_, "digits");
+    if (!digits.is_array() || next_ >= digits.size()) throw ApiArgumentError("not enough random digits");
+    return digits[next_++].get<std::uint32_t>() % bound;
+  }
+
+ private:
+  const Json& args_;
+  std::size_t next_ = 0;
+};
+
+std::vector<std::string> textListArg(const Json& args, const char* name) {
+  const Json& list = requireArg(args, name);
+  if (!list.is_array()) throw ApiArgumentError(std::string("argument ") + name + " must be a list");
+  std::vector<std::string> out;
+  for (const auto& v : list) out.push_back(v.get<std::string>());
+  return out;
 }
 
 }  // namespace
@@ -90,12 +128,73 @@ void registerRecordsApi(ApiTable& t) {
     StoreLoadDecision d = decideStoreLoad(store, backup);
     return Json{{"choice", choiceName(d.choice)}, {"error", d.error}};
   };
+  // Positions of `records` in the standard order; positions rather than ids so
+  // that a file holding one id twice still lists every row.
+  t["recordOrder"] = [](const Json& a) {
+    const Json& rows = requireArg(a, "records");
+    std::vector<std::pair<Record, std::size_t>> keyed;
+    keyed.reserve(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) keyed.emplace_back(recordFromJson(rows[i]), i);
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& x, const auto& y) { return compareRecords(x.first, y.first) < 0; });
+    Json order = Json::array();
+    for (const auto& k : keyed) order.push_back(k.second);
+    return order;
+  };
+  t["newRowId"] = [](const Json& a) {
+    std::string kind = textArg(a, "kind");
+    GivenRandom random(a);
+    EpochMs now = integerArg(a, "now");
+    if (kind == "record") return Json(newRecordId(random, now));
+    if (kind == "tag") return Json(newTagId(random, now));
+    throw ApiArgumentError("kind must be record or tag");
+  };
+  t["recordFieldsError"] = [](const Json& a) { return Json(recordFieldsError(requireArg(a, "fields"))); };
+  t["saveRecordRow"] = [](const Json& a) {
+    const Json& existing = a.contains("existing") ? a["existing"] : Json(nullptr);
+    bool editing = requireArg(a, "editing").get<bool>();
+    auto r = saveRecordRow(requireArg(a, "fields"), existing.is_null() ? nullptr : &existing, editing,
+                           textArg(a, "now"), a.contains("newId") ? textArg(a, "newId") : "");
+    if (!r.ok) return Json{{"ok", false}, {"error", r.error}};
+    return Json{{"ok", true}, {"row", std::move(*r.value)}};
+  };
+  // The rows that need a new day time: [{index, occurred_at}], by position.
+  t["repairDayPrecision"] = [](const Json& a) {
+    const Json& rows = requireArg(a, "rows");
+    Json out = Json::array();
+    for (std::size_t i = 0; i < rows.size(); ++i)
+      if (auto noon = repairedDayTime(rows[i])) out.push_back(Json{{"index", i}, {"occurred_at", *noon}});
+    return out;
+  };
+  t["sampleRecords"] = [](const Json&) {
+    Json out = Json::array();
+    for (const auto& s : kSampleRecords) out.push_back(Json{{"content", s.content}, {"shu", s.shu}});
+    return out;
+  };
+  t["sampleRecordRows"] = [](const Json& a) {
+    auto ids = textListArg(a, "ids");
+    if (ids.size() != kSampleRecords.size()) throw ApiArgumentError("ids must hold one id per sample");
+    return sampleRecordRows(integerArg(a, "now"), ids);
+  };
+  t["planTagsByName"] = [](const Json& a) {
+    TagPlan plan = planTagsByName(requireArg(a, "existing"), requireArg(a, "names"), textArg(a, "now"),
+                                  textListArg(a, "newIds"));
+    Json ids = Json::array();
+    for (const auto& [name, id] : plan.ids) ids.push_back(Json::array({name, id}));
+    return Json{{"ids", ids}, {"created", plan.created}};
+  };
+  t["versionSegment"] = [](const Json& a) { return Json(versionSegment(textArg(a, "version"))); };
+  t["keySuffix"] = [](const Json& a) {
+    return Json(keySuffixOfPath(optionalTextArg(a, "path"), textArg(a, "version")));
+  };
   t["recordMessages"] = [](const Json&) {
     return Json{{"contentEmpty", kMessageContentEmpty},
                 {"contentTooLong", kMessageContentTooLong},
                 {"shuInvalid", kMessageShuInvalid},
                 {"recordMissing", kMessageRecordMissing},
-                {"bothUnusable", kMessageBothUnusable}};
+                {"bothUnusable", kMessageBothUnusable},
+                {"storeFileLabel", kStoreFileLabel},
+                {"storeBackupLabel", kStoreBackupLabel}};
   };
 }
 

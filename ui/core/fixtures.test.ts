@@ -2,9 +2,22 @@
 // every row must give the same answer on both sides.
 import { readFileSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
-import { beforeAll, describe, expect, it } from 'vitest';
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { callCore, loadCore } from './index';
-import { decideStoreLoad, sortRecordIds, validateContent, validateShu, parseShu, storeEnvelopeError } from './records';
+import {
+  decideStoreLoad,
+  dayPrecisionRepairs,
+  keySuffixOfPath,
+  parseShu,
+  planTagsByName,
+  recordFieldsError,
+  recordOrder,
+  saveRecordRow,
+  sortRecordIds,
+  storeEnvelopeError,
+  validateContent,
+  validateShu,
+} from './records';
 
 const fixture = (name: string) =>
   JSON.parse(readFileSync(fileURLToPath(new URL(`../../core/tests/fixtures/${name}`, import.meta.url)), 'utf8'));
@@ -54,6 +67,50 @@ describe('record rules agree with the native build', () => {
     let decision = decideStoreLoad(store, null);
     if (decision.choice === 'need-backup') decision = decideStoreLoad(store, { state: row.backup, message: row.backupMessage });
     expect(decision).toEqual({ choice: row.expected, error: row.error ?? '' });
+  });
+});
+
+describe('store rules agree with the native build', () => {
+  it.each(records.saveRecord as Row[])('saveRecordRow: $note', (row) => {
+    const fields = { ...row.fields };
+    if (row.repeatContent) fields.content = String(fields.content).repeat(row.repeatContent);
+    const answer = saveRecordRow({ fields, editing: row.editing, existing: row.existing ?? null, now: row.now, newId: row.newId });
+    if (row.error) {
+      expect(answer).toEqual({ ok: false, error: row.error });
+    } else {
+      expect(answer.ok).toBe(true);
+      // Text comparison: key order is part of the stored form.
+      expect(JSON.stringify(answer.ok && answer.row)).toBe(JSON.stringify(row.row));
+    }
+    expect(recordFieldsError(fields) === '').toBe(!row.error || row.error === '这条记录不存在（可能已被删除）');
+  });
+  it('recordOrder lists every position, also of a repeated id', () => {
+    for (const group of records.compareRecords as Row[]) {
+      const order = recordOrder(group.records);
+      expect(order.map((i) => group.records[i].id)).toEqual(group.expected);
+    }
+    const twice = [{ id: 'x', created_at: 'a' }, { id: 'x', created_at: 'b' }];
+    expect(recordOrder(twice)).toEqual([1, 0]);
+  });
+  describe('repairDayPrecision in each zone', () => {
+    const saved = process.env.TZ;
+    afterAll(() => {
+      if (saved === undefined) delete process.env.TZ;
+      else process.env.TZ = saved;
+    });
+    it.each(records.repairDayPrecision as Row[])('$tz $row.occurred_at $row.occurred_precision', (row) => {
+      process.env.TZ = row.tz;
+      const repairs = dayPrecisionRepairs([row.row]);
+      expect(repairs).toEqual(row.expected === null ? [] : [{ index: 0, occurred_at: row.expected }]);
+    });
+  });
+  it.each(records.keySuffix as Row[])('keySuffix $path', (row) => {
+    expect(keySuffixOfPath(row.path, row.version)).toBe(row.expected);
+  });
+  it.each(records.planTagsByName as Row[])('planTagsByName: $note', (row) => {
+    const plan = planTagsByName({ existing: row.existing, names: row.names, now: row.now, newIds: row.newIds });
+    expect(plan.ids).toEqual(row.ids);
+    expect(JSON.stringify(plan.created)).toBe(JSON.stringify(row.created));
   });
 });
 

@@ -16,6 +16,9 @@ export interface RecordMessages {
   shuInvalid: string;
   recordMissing: string;
   bothUnusable: string;
+  /** The names of the store file and its backup in messages. */
+  storeFileLabel: string;
+  storeBackupLabel: string;
 }
 let messages: RecordMessages | null = null;
 export const recordMessages = (): RecordMessages => (messages ??= callCore<RecordMessages>('recordMessages'));
@@ -52,3 +55,64 @@ function envelopeOnly(value: unknown): unknown {
   for (const key of ['records', 'tags'] as const) out[key] = Array.isArray(v[key]) ? [] : null;
   return out;
 }
+
+/** Positions of `rows` in the standard order (newest first). */
+export const recordOrder = (rows: readonly unknown[]): number[] => callCore('recordOrder', { records: rows });
+
+// Secure bytes when the platform has them; the core then writes a UUID, and
+// otherwise falls back to time in base 36 with six plain random digits.
+function randomArgs(): { bytes: number[] | null; digits: number[] } {
+  const c = (globalThis as { crypto?: Crypto }).crypto;
+  let bytes: number[] | null = null;
+  if (c && typeof c.getRandomValues === 'function') bytes = Array.from(c.getRandomValues(new Uint8Array(16)));
+  const digits = Array.from({ length: 6 }, () => Math.floor(Math.random() * 36));
+  return { bytes, digits };
+}
+
+/** A new "rec." or "tag." id. */
+export const newRowId = (kind: 'record' | 'tag', nowMs: number = Date.now()): string =>
+  callCore('newRowId', { kind, now: nowMs, ...randomArgs() });
+
+/** "" when the form fields pass, else the first failing check's message. */
+export const recordFieldsError = (fields: object): string => callCore('recordFieldsError', { fields });
+
+/** The row `saveRecord` stores, or the message that refuses it. */
+export const saveRecordRow = (args: {
+  fields: object;
+  editing: boolean;
+  existing: unknown;
+  now: string;
+  newId?: string;
+}): { ok: true; row: Record<string, unknown> } | { ok: false; error: string } =>
+  callCore('saveRecordRow', { ...args, existing: args.existing ?? null });
+
+/** Day-precision rows that need a new time: their positions and the noon-UTC text. */
+export const dayPrecisionRepairs = (
+  rows: readonly { occurred_at?: unknown; occurred_precision?: unknown }[],
+): { index: number; occurred_at: string }[] => callCore('repairDayPrecision', { rows });
+
+export interface SampleRecord {
+  content: string;
+  shu: number;
+}
+let samples: SampleRecord[] | null = null;
+/** The nine first-run sample observations, in order. */
+export const sampleRecords = (): SampleRecord[] => (samples ??= callCore<SampleRecord[]>('sampleRecords'));
+
+/** The stored rows of the samples, row i created i minutes before `nowMs`. */
+export const sampleRecordRows = (nowMs: number, ids: readonly string[]): Record<string, unknown>[] =>
+  callCore('sampleRecordRows', { now: nowMs, ids });
+
+/** Which tag id each given name maps to, and the tags to create for new names. */
+export const planTagsByName = (args: {
+  existing: readonly unknown[];
+  names: readonly unknown[];
+  now: string;
+  newIds: readonly string[];
+}): { ids: [string, string][]; created: Record<string, unknown>[] } => callCore('planTagsByName', args);
+
+export const versionSegment = (version: string): string => callCore('versionSegment', { version });
+
+/** The deployment suffix of a page path ("" for none, and for no page). */
+export const keySuffixOfPath = (path: string | null, version: string): string =>
+  callCore('keySuffix', { path, version });

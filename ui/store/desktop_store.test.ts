@@ -1,0 +1,166 @@
+import { afterEach, beforeAll, beforeEach, describe, expect, it } from 'vitest';
+import { loadCore } from '../core';
+import { resetActiveStore } from './active';
+import { DesktopRecordStore } from './desktop_store';
+import { listRecords, saveRecord, softDeleteRecord, getRecord } from './operations';
+import { FakeHost, row, storeText } from './testing/fake_host';
+import type { StoredRecord } from './types';
+
+beforeAll(loadCore);
+
+let host: FakeHost;
+let store: DesktopRecordStore;
+beforeEach(() => {
+  host = new FakeHost().install();
+  store = new DesktopRecordStore();
+  resetActiveStore(store);
+});
+afterEach(() => {
+  FakeHost.uninstall();
+  resetActiveStore();
+});
+
+const valid = storeText([row('rec.backup')]);
+const otherFormat = JSON.stringify({ format: 'kq-almanac-kb', version: 1, records: [], tags: [] });
+
+describe('loading the store file', () => {
+  it.each([
+    { note: 'store "{" and a valid backup: the backup, silently', store: '{', backup: valid, ids: ['rec.backup'] },
+    { note: 'store missing, backup usable', store: null, backup: valid, ids: ['rec.backup'] },
+    { note: 'store empty, backup usable', store: '', backup: valid, ids: ['rec.backup'] },
+    { note: 'both missing: a fresh document', store: null, backup: null, ids: [] },
+    { note: 'store "{" and no backup', store: '{', backup: null, error: '桌面数据文件 不是有效的 JSON' },
+    { note: 'another format, backup "{"', store: otherFormat, backup: '{', error: '桌面数据文件 不是Veydra的桌面数据文件' },
+    { note: 'store missing, backup empty', store: null, backup: '', error: '桌面数据文件与备份都无法使用' },
+    { note: 'store missing, backup of another format', store: null, backup: otherFormat, error: '桌面数据文件与备份都无法使用' },
+  ])('$note', async ({ store: s, backup, ids, error }) => {
+    host.store = s;
+    host.backup = backup;
+    if (error) {
+      await expect(store.all()).rejects.toThrow(error);
+      // The failure is kept: the files are not read again.
+      await expect(store.get('x')).rejects.toThrow(error);
+      expect(host.log.filter((c) => c === 'load_store')).toHaveLength(1);
+    } else {
+      expect((await store.all()).map((r) => r.id)).toEqual(ids);
+    }
+    expect(host.saved).toEqual([]);
+  });
+
+  it('fails every operation with the host text when load_store fails', async () => {
+    host.loadError = '读取 /data/store.json 失败：Permission denied (os error 13)';
+    await expect(store.all()).rejects.toThrow('读取 /data/store.json 失败：Permission denied (os error 13)');
+    await expect(saveRecord({ content: '鸟', shu: 1 })).rejects.toThrow('Permission denied');
+    expect(host.log).toEqual(['load_store']);
+  });
+
+  it('treats a backup the host cannot read as no backup', async () => {
+    host.store = null;
+    host.backupError = '读取 /data/store.json.bak 失败：Is a directory (os error 21)';
+    expect(await store.all()).toEqual([]);
+  });
+
+  it('reads the backup only when the store file is unusable', async () => {
+    host.store = valid;
+    await store.all();
+    expect(host.log).toEqual(['load_store']);
+  });
+
+  it('loads once for callers that arrive together', async () => {
+    host.store = valid;
+    await Promise.all([store.all(), store.get('rec.backup'), store.allTags()]);
+    expect(host.log).toEqual(['load_store']);
+  });
+
+  it('writes the backup data back as the store file on the first change', async () => {
+    host.store = '{';
+    host.backup = valid;
+    await saveRecord({ content: '新', shu: 3 });
+    const written = JSON.parse(host.store!);
+    expect(written.records.map((r: StoredRecord) => r.id)[0]).toBe('rec.backup');
+    expect(written.records).toHaveLength(2);
+  });
+});
+
+describe('saving', () => {
+  it('two saves issued together: both rows reach the host, the second save after the first answered', async () => {
+    const [a, b] = await Promise.all([saveRecord({ content: '一', shu: 1 }), saveRecord({ content: '二', shu: 2 })]);
+    expect(a.ok && b.ok).toBe(true);
+    expect(host.log.filter((l) => l.startsWith('save '))).toEqual(['save 1 start', 'save 1 done', 'save 2 start', 'save 2 done']);
+    expect(host.maxInFlight).toBe(1);
+    const first = JSON.parse(host.saved[0]).records.map((r: StoredRecord) => r.content);
+    const last = JSON.parse(host.saved[1]).records.map((r: StoredRecord) => r.content);
+    // Each save carries the document as of its own change.
+    expect(first).toEqual(['一']);
+    expect(last).toEqual(['一', '二']);
+  });
+
+  it('a refused save fails its operation with the host text; later saves still run and carry the change', async () => {
+    host.refusals = ['替换数据文件失败：No space left on device (os error 28)'];
+    const first = saveRecord({ content: '一', shu: 1 });
+    const second = saveRecord({ content: '二', shu: 2 });
+    await expect(first).rejects.toThrow('替换数据文件失败：No space left on device (os error 28)');
+    await expect(second).resolves.toMatchObject({ ok: true });
+    expect(host.log.filter((l) => l.startsWith('save '))).toEqual(['save 1 start', 'save 1 refused', 'save 2 start', 'save 2 done']);
+    // The refused change stayed in memory and reached the disk with the next save.
+    expect(JSON.parse(host.store!).records.map((r: StoredRecord) => r.content)).toEqual(['一', '二']);
+    expect((await listRecords()).map((r) => r.content).sort()).toEqual(['一', '二']);
+  });
+
+  it('sends exactly the compact JSON of the whole document, keys in order, unknown keys kept', async () => {
+    host.store = storeText(
+      [row('stress.builtin.0001', { source_id: 'src.001', source: '澳术平码 05' }), { odd: 'row without id' }, 42],
+      [{ id: 'tag.1', name: '鸟', color: null, created_at: 'x', extra: [1] }],
+      '2025-01-01T00:00:00.000Z',
+    );
+    await store.putTags([{ id: 'tag.2', name: '兽', color: null, created_at: 'y' }]);
+    const r = await saveRecord({ content: '编辑', shu: 9 }, 'stress.builtin.0001');
+    expect(r.ok).toBe(true);
+    const text = host.saved.at(-1)!;
+    const parsed = JSON.parse(text);
+    expect(Object.keys(parsed)).toEqual(['format', 'version', 'records', 'tags', 'updated_at']);
+    const expected = JSON.stringify({
+      format: 'kq-almanac-store',
+      version: 1,
+      records: await store.all(),
+      tags: await store.allTags(),
+      updated_at: parsed.updated_at,
+    });
+    expect(text).toBe(expected);
+    expect(parsed.updated_at).not.toBe('2025-01-01T00:00:00.000Z');
+    expect(Object.keys(parsed.records[0])).toContain('source_id');
+    expect(parsed.records[0].source_id).toBe('src.001');
+    expect(parsed.records[0].source).toBe('澳术平码 05');
+    expect(parsed.records.slice(1)).toEqual([{ odd: 'row without id' }, 42]);
+  });
+
+  it('hands out copies: changing a returned row changes nothing stored', async () => {
+    host.store = storeText([row('rec.1', { tag_ids: ['tag.1'] })]);
+    const got = (await store.get('rec.1'))!;
+    got.content = 'changed';
+    got.tag_ids.push('tag.2');
+    const listed = await store.all();
+    listed[0].tag_ids.length = 0;
+    const input = row('rec.2') as StoredRecord;
+    await store.put(input);
+    input.content = 'changed too';
+    expect(await store.get('rec.1')).toMatchObject({ content: '内容 rec.1', tag_ids: ['tag.1'] });
+    expect((await store.get('rec.2'))!.content).toBe('内容 rec.2');
+  });
+
+  it('soft-deleting a deleted record writes nothing', async () => {
+    host.store = storeText([row('rec.1', { deleted_at: '2026-02-01T00:00:00.000Z' })]);
+    await softDeleteRecord('rec.1');
+    await softDeleteRecord('rec.missing');
+    expect(host.saved).toEqual([]);
+    expect(await getRecord('rec.1')).toBeNull();
+  });
+
+  it('an empty putMany or putTags writes nothing, replaceAll always writes', async () => {
+    await store.putMany([]);
+    await store.putTags([]);
+    expect(host.saved).toEqual([]);
+    await store.replaceAll([]);
+    expect(host.saved).toHaveLength(1);
+  });
+});

@@ -1,0 +1,234 @@
+// The desktop back-end: the whole store document in memory for the run,
+// written through the host's `save_store` after every change, one write at a
+// time and in the order of the changes.
+//
+// Each row's compact JSON is kept beside it, so a change re-serialises only the
+// rows it touched; the text sent is still exactly JSON.stringify of the whole
+// document at the moment of the change.
+import { decideStoreLoad, recordMessages, storeEnvelopeError, storeMessages, type FileReading } from '../core/records';
+import { invokeHost } from '../platform/host';
+import { copyJson, idOf } from './copy';
+import type { RecordStore, StoredRecord, StoredTag } from './types';
+
+export const kNotLoaded = '桌面数据文件没有载入';
+
+type Invoke = (command: string, args: Record<string, unknown>) => Promise<unknown>;
+
+/** One list of the document with the compact JSON of each row and the position of each id. */
+class RowList<T> {
+  rows: unknown[] = [];
+  texts: string[] = [];
+  private positions = new Map<string, number>();
+
+  constructor(rows: unknown[]) {
+    this.reset(rows);
+  }
+
+  reset(rows: unknown[]): void {
+    this.rows = rows;
+    this.texts = rows.map((r) => JSON.stringify(r));
+    this.positions = new Map();
+    rows.forEach((r, i) => {
+      const id = idOf(r);
+      // A file may hold an id twice; changes then go to its first row.
+      if (id !== undefined && !this.positions.has(id)) this.positions.set(id, i);
+    });
+  }
+
+  copies(): T[] {
+    return this.rows.map((r) => copyJson(r) as T);
+  }
+
+  copyOf(id: string): T | null {
+    const i = this.positions.get(id);
+    return i === undefined ? null : (copyJson(this.rows[i]) as T);
+  }
+
+  /** Replaces the row with the same id in place, or appends it. */
+  upsert(row: T): void {
+    const copy = copyJson(row);
+    const text = JSON.stringify(copy);
+    const id = idOf(copy);
+    const i = id === undefined ? undefined : this.positions.get(id);
+    if (i !== undefined) {
+      this.rows[i] = copy;
+      this.texts[i] = text;
+    } else {
+      if (id !== undefined) this.positions.set(id, this.rows.length);
+      this.rows.push(copy);
+      this.texts.push(text);
+    }
+  }
+
+  /** The whole list: the first occurrence of an id keeps its place, the last its content. */
+  replaceAll(rows: readonly T[]): void {
+    const kept: unknown[] = [];
+    const at = new Map<string, number>();
+    for (const row of rows) {
+      const id = idOf(row);
+      const i = id === undefined ? undefined : at.get(id);
+      if (i !== undefined) kept[i] = row;
+      else {
+        if (id !== undefined) at.set(id, kept.length);
+        kept.push(row);
+      }
+    }
+    this.reset(kept.map((r) => copyJson(r)));
+  }
+
+  json(): string {
+    return '[' + this.texts.join(',') + ']';
+  }
+}
+
+interface Loaded {
+  records: RowList<StoredRecord>;
+  tags: RowList<StoredTag>;
+  updatedAt: string;
+}
+
+interface Reading {
+  reading: FileReading;
+  value?: Record<string, unknown>;
+}
+
+function readAnswer(answer: unknown, label: string): Reading {
+  if (typeof answer !== 'string') return { reading: { state: 'missing' } };
+  if (answer === '') return { reading: { state: 'empty' } };
+  let value: unknown;
+  try {
+    value = JSON.parse(answer);
+  } catch {
+    return { reading: { state: 'bad', message: storeMessages(label).notJson } };
+  }
+  const error = storeEnvelopeError(value, label);
+  if (error) return { reading: { state: 'bad', message: error } };
+  return { reading: { state: 'good' }, value: value as Record<string, unknown> };
+}
+
+function loadedFrom(value: Record<string, unknown> | undefined, nowIso: string): Loaded {
+  const updated = value?.updated_at;
+  return {
+    records: new RowList((value?.records as unknown[]) ?? []),
+    tags: new RowList((value?.tags as unknown[]) ?? []),
+    updatedAt: typeof updated === 'string' ? updated : nowIso,
+  };
+}
+
+export class DesktopRecordStore implements RecordStore {
+  private data: Loaded | null = null;
+  private loading: Promise<void> | null = null;
+  private writeChain: Promise<void> = Promise.resolve();
+
+  constructor(private readonly invoke: Invoke = invokeHost) {}
+
+  async all(): Promise<StoredRecord[]> {
+    return (await this.ready()).records.copies();
+  }
+
+  async get(id: string): Promise<StoredRecord | null> {
+    return (await this.ready()).records.copyOf(id);
+  }
+
+  async put(record: StoredRecord): Promise<void> {
+    (await this.ready()).records.upsert(record);
+    return this.persist();
+  }
+
+  async putMany(records: readonly StoredRecord[]): Promise<void> {
+    const data = await this.ready();
+    if (records.length === 0) return;
+    for (const r of records) data.records.upsert(r);
+    return this.persist();
+  }
+
+  async replaceAll(records: readonly StoredRecord[]): Promise<void> {
+    (await this.ready()).records.replaceAll(records);
+    return this.persist();
+  }
+
+  async allTags(): Promise<StoredTag[]> {
+    return (await this.ready()).tags.copies();
+  }
+
+  async putTags(tags: readonly StoredTag[]): Promise<void> {
+    const data = await this.ready();
+    if (tags.length === 0) return;
+    for (const t of tags) data.tags.upsert(t);
+    return this.persist();
+  }
+
+  /** The compact JSON of the whole document as it stands. */
+  documentText(): string {
+    const d = this.data;
+    if (!d) throw new Error(kNotLoaded);
+    return (
+      '{"format":"kq-almanac-store","version":1,"records":' + d.records.json() + ',"tags":' + d.tags.json() +
+      ',"updated_at":' + JSON.stringify(d.updatedAt) + '}'
+    );
+  }
+
+  // Loaded once per run; a failed load stays failed so every later operation
+  // reports the same error.
+  private async ready(): Promise<Loaded> {
+    if (!this.data) {
+      this.loading ??= this.load();
+      await this.loading;
+    }
+    if (!this.data) throw new Error(kNotLoaded);
+    return this.data;
+  }
+
+  private async load(): Promise<void> {
+    const m = recordMessages();
+    let store: Reading;
+    try {
+      store = readAnswer(await this.invoke('load_store', {}), m.storeFileLabel);
+    } catch (e) {
+      store = { reading: { state: 'host-error', message: (e as Error).message } };
+    }
+    let decision = decideStoreLoad(store.reading, null);
+    let backup: Reading | null = null;
+    if (decision.choice === 'need-backup') {
+      let answer: unknown = null;
+      try {
+        answer = await this.invoke('load_store_backup', {});
+      } catch {
+        // An unreadable backup counts as no backup.
+        answer = null;
+      }
+      backup = readAnswer(answer, m.storeBackupLabel);
+      decision = decideStoreLoad(store.reading, backup.reading);
+    }
+    const now = new Date().toISOString();
+    switch (decision.choice) {
+      case 'use-store':
+        this.data = loadedFrom(store.value, now);
+        return;
+      case 'use-backup':
+        this.data = loadedFrom(backup?.value, now);
+        return;
+      case 'fresh':
+        this.data = loadedFrom(undefined, now);
+        return;
+      default:
+        throw new Error(decision.error);
+    }
+  }
+
+  // The text is taken now, so a write that waits in the chain still carries the
+  // document as it was at this change. A failed write is swallowed for the
+  // chain and reported to its own caller only.
+  private persist(): Promise<void> {
+    const d = this.data;
+    if (!d) return Promise.resolve();
+    d.updatedAt = new Date().toISOString();
+    const text = this.documentText();
+    const write = this.writeChain.then(() => this.invoke('save_store', { json: text }));
+    this.writeChain = write.then(
+      () => undefined,
+      () => undefined,
+    );
+    return write.then(() => undefined);
+  }
+}

@@ -1,0 +1,19 @@
+export { activeStore, hasBrowserDatabase } from './active';
+export {
+  listRecords,
+  getRecord,
+  saveRecord,
+  softDeleteRecord,
+  countRecords,
+  clearRecords,
+  removeStressRecords,
+  loadSampleRecords,
+  listTags,
+  saveTags,
+  ensureTagsByName,
+  tagNameMap,
+} from './operations';
+export { DesktopRecordStore } from './desktop_store';
+export { BrowserRecordStore, migrateLegacyDatabase, databaseName } from './browser_store';
+export { MemoryRecordStore } from './memory_store';
+export type { RecordStore, StoredRecord, StoredTag, SaveRecordFields, SaveRecordAnswer } from './types';

@@ -1,0 +1,126 @@
+// The record and tag operations every screen calls, over the run's store.
+// Validation, the row built by a save, the order and the tag naming rule come
+// from the core.
+//
+//   const answer = await saveRecord({ content: '两只鸟', shu: 7 });
+//   if (answer.ok) (await listRecords())[0].id === answer.row.id   // newest first
+import {
+  newRowId,
+  planTagsByName,
+  recordFieldsError,
+  recordOrder,
+  sampleRecordRows,
+  sampleRecords,
+  saveRecordRow,
+} from '../core/records';
+import { activeStore } from './active';
+import { idOf, isDeletedRow } from './copy';
+import type { SaveRecordAnswer, SaveRecordFields, StoredRecord, StoredTag } from './types';
+
+// Only what the order reads crosses into the core, not whole rows.
+function orderKey(row: unknown): object {
+  if (row === null || typeof row !== 'object') return {};
+  const r = row as Record<string, unknown>;
+  return { id: r.id, occurred_at: r.occurred_at, created_at: r.created_at };
+}
+
+/** Live records in the standard order (newest first). */
+export async function listRecords(): Promise<StoredRecord[]> {
+  const live = (await activeStore().all()).filter((r) => !isDeletedRow(r));
+  return recordOrder(live.map(orderKey)).map((i) => live[i]);
+}
+
+/** The record, or null when it is missing or deleted. */
+export async function getRecord(id: string): Promise<StoredRecord | null> {
+  const row = await activeStore().get(id);
+  return row && !isDeletedRow(row) ? row : null;
+}
+
+/**
+ * Creates a record, or edits the one with `id`. Refused input answers ok false
+ * with the message and writes nothing; a failed write rejects with the store's error.
+ */
+export async function saveRecord(fields: SaveRecordFields, id?: string | null): Promise<SaveRecordAnswer> {
+  const error = recordFieldsError(fields);
+  if (error) return { ok: false, error };
+  const nowMs = Date.now();
+  const editing = id !== undefined && id !== null;
+  const store = activeStore();
+  const existing = editing ? await store.get(id) : null;
+  const answer = saveRecordRow({
+    fields,
+    editing,
+    existing,
+    now: new Date(nowMs).toISOString(),
+    newId: editing ? undefined : newRowId('record', nowMs),
+  });
+  if (!answer.ok) return answer;
+  const row = answer.row as StoredRecord;
+  await store.put(row);
+  return { ok: true, row };
+}
+
+export async function softDeleteRecord(id: string): Promise<void> {
+  const store = activeStore();
+  const row = await store.get(id);
+  if (!row || isDeletedRow(row)) return;
+  const now = new Date().toISOString();
+  await store.put({ ...row, deleted_at: now, updated_at: now });
+}
+
+export async function countRecords(): Promise<number> {
+  return (await activeStore().all()).filter((r) => !isDeletedRow(r)).length;
+}
+
+/** Removes every row, tombstones included. */
+export async function clearRecords(): Promise<void> {
+  await activeStore().replaceAll([]);
+}
+
+/** Removes the preset rows (ids beginning with "stress."); answers how many went. */
+export async function removeStressRecords(): Promise<number> {
+  const store = activeStore();
+  const rows = await store.all();
+  const kept = rows.filter((r) => !idOf(r)?.startsWith('stress.'));
+  const dropped = rows.length - kept.length;
+  if (dropped > 0) await store.replaceAll(kept);
+  return dropped;
+}
+
+/** Inserts the nine sample observations into a store without live records; answers 0 or 9. */
+export async function loadSampleRecords(): Promise<number> {
+  const store = activeStore();
+  if ((await store.all()).some((r) => !isDeletedRow(r))) return 0;
+  const nowMs = Date.now();
+  const ids = sampleRecords().map(() => newRowId('record', nowMs));
+  const rows = sampleRecordRows(nowMs, ids) as StoredRecord[];
+  await store.putMany(rows);
+  return rows.length;
+}
+
+export async function listTags(): Promise<StoredTag[]> {
+  return activeStore().allTags();
+}
+
+export async function saveTags(tags: readonly StoredTag[]): Promise<void> {
+  await activeStore().putTags(tags);
+}
+
+/** Each given non-empty trimmed name with its tag id; new names become tags in one write. */
+export async function ensureTagsByName(names: readonly string[]): Promise<Map<string, string>> {
+  const existing = await listTags();
+  const nowMs = Date.now();
+  const plan = planTagsByName({
+    existing,
+    names,
+    now: new Date(nowMs).toISOString(),
+    newIds: names.map(() => newRowId('tag', nowMs)),
+  });
+  if (plan.created.length > 0) await saveTags(plan.created as StoredTag[]);
+  return new Map(plan.ids);
+}
+
+/** Tag id → name, for all tags. */
+export async function tagNameMap(): Promise<Map<string, string>> {
+  return new Map((await listTags()).map((t) => [t.id, t.name]));
+}

@@ -1,0 +1,56 @@
+// The rows the stores keep and the interface every back-end offers.
+
+/** One observation as stored. Rows may carry further keys (built-in rows keep `source_id`). */
+export interface StoredRecord {
+  id: string;
+  content: string;
+  source: string | null;
+  shu: number;
+  occurred_at: string | null;
+  occurred_precision: 'day' | 'minute';
+  derivation: string | null;
+  tag_ids: string[];
+  symbol_ids: string[];
+  gua_ids: string[];
+  created_at: string;
+  updated_at: string;
+  deleted_at: string | null;
+  [extra: string]: unknown;
+}
+
+export interface StoredTag {
+  id: string;
+  name: string;
+  color: null;
+  created_at: string;
+  [extra: string]: unknown;
+}
+
+/** What the record form hands to `saveRecord`. Leaving `source` out when editing keeps the old one. */
+export interface SaveRecordFields {
+  content: string;
+  source?: string | null;
+  shu: unknown;
+  occurred_at?: string | null;
+  occurred_precision?: 'day' | 'minute';
+  derivation?: string | null;
+  tag_ids?: string[] | null;
+  symbol_ids?: string[] | null;
+  gua_ids?: string[] | null;
+}
+
+export type SaveRecordAnswer = { ok: true; row: StoredRecord } | { ok: false; error: string };
+
+/** Every back-end: records (tombstones included) and tags, handed in and out as independent copies. */
+export interface RecordStore {
+  all(): Promise<StoredRecord[]>;
+  get(id: string): Promise<StoredRecord | null>;
+  put(record: StoredRecord): Promise<void>;
+  /** One write for the whole list; an empty list does nothing. */
+  putMany(records: readonly StoredRecord[]): Promise<void>;
+  /** The list becomes the whole record set, one row per id. */
+  replaceAll(records: readonly StoredRecord[]): Promise<void>;
+  allTags(): Promise<StoredTag[]>;
+  /** Insert or replace by id, as one write; an empty list does nothing. */
+  putTags(tags: readonly StoredTag[]): Promise<void>;
+}
