@@ -1,0 +1,223 @@
+#include "core/knowledge/canonical_json.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace veydra::core {
+namespace {
+
+constexpr char kHex[] = "0123456789abcdef";
+
+void appendUnit(std::string& out, unsigned unit) {
+  out += "\\u";
+  for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(unit >> shift) & 0xF];
+}
+
+// Lone surrogates arrive as their three-byte encoding (ED A0..BF xx); every
+// other byte sequence is valid UTF-8 and written as it stands.
+void appendString(std::string& out, std::string_view text) {
+  out += '"';
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    auto c = static_cast<unsigned char>(text[i]);
+    switch (c) {
+      case '"': out += "\\\""; continue;
+      case '\\': out += "\\\\"; continue;
+      case '\b': out += "\\b"; continue;
+      case '\t': out += "\\t"; continue;
+      case '\n': out += "\\n"; continue;
+      case '\f': out += "\\f"; continue;
+      case '\r': out += "\\r"; continue;
+      default: break;
+    }
+    if (c < 0x20) {
+      appendUnit(out, c);
+    } else if (c == 0xED && i + 2 < text.size() && (static_cast<unsigned char>(text[i + 1]) & 0xE0) == 0xA0) {
+      unsigned unit = 0xD000 | ((static_cast<unsigned char>(text[i + 1]) & 0x3F) << 6) |
+                      (static_cast<unsigned char>(text[i + 2]) & 0x3F);
+      appendUnit(out, unit);
+      i += 2;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  out += '"';
+}
+
+void appendUtf8(std::string& out, unsigned cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+// UTF-16 units to UTF-8, pairs joined, lone surrogates kept as ED-encodings.
+std::string fromUnits(const Json& units) {
+  std::string out;
+  for (std::size_t i = 0; i < units.size(); ++i) {
+    unsigned u = units[i].get<unsigned>() & 0xFFFF;
+    if (u >= 0xD800 && u < 0xDC00 && i + 1 < units.size()) {
+      unsigned next = units[i + 1].get<unsigned>() & 0xFFFF;
+      if (next >= 0xDC00 && next < 0xE000) {
+        appendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (next - 0xDC00));
+        ++i;
+        continue;
+      }
+    }
+    appendUtf8(out, u);
+  }
+  return out;
+}
+
+const char* kindName(const Json& v) {
+  switch (v.type()) {
+    case Json::value_t::binary: return "binary";
+    case Json::value_t::discarded: return "discarded";
+    default: return "unknown";
+  }
+}
+
+struct Frame {
+  const Json* node;
+  std::vector<std::pair<const std::string*, const Json*>> members;  // objects, sorted
+  std::size_t next = 0;
+};
+
+}  // namespace
+
+std::string javascriptNumberText(double value) {
+  if (value == 0) return "0";
+  if (std::abs(value) < 9007199254740992.0 && value == std::trunc(value)) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.0f", value);
+    return buf;
+  }
+  // The shortest digit string that reads back as the same double.
+  char buf[40];
+  for (int precision = 1; precision <= 17; ++precision) {
+    std::snprintf(buf, sizeof buf, "%.*e", precision - 1, value);
+    if (std::strtod(buf, nullptr) == value) break;
+  }
+  std::string sci(buf);
+  bool negative = sci[0] == '-';
+  if (negative) sci.erase(0, 1);
+  auto e = sci.find('e');
+  std::string digits;
+  for (std::size_t i = 0; i < e; ++i)
+    if (sci[i] != '.') digits += sci[i];
+  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+  int n = std::atoi(sci.c_str() + e + 1) + 1;  // position of the decimal point
+  int k = static_cast<int>(digits.size());
+  std::string out = negative ? "-" : "";
+  if (k <= n && n <= 21) {
+    out += digits + std::string(n - k, '0');
+  } else if (0 < n && n <= 21) {
+    out += digits.substr(0, n) + "." + digits.substr(n);
+  } else if (-6 < n && n <= 0) {
+    out += "0." + std::string(-n, '0') + digits;
+  } else {
+    out += digits.substr(0, 1);
+    if (k > 1) out += "." + digits.substr(1);
+    out += (n - 1 < 0 ? "e-" : "e+") + std::to_string(std::abs(n - 1));
+  }
+  return out;
+}
+
+Result<std::string> canonicalJson(const Json& value, bool foreignMarkers) {
+  const std::string foreignKey(kCanonicalForeignKey);
+  std::string out;
+  std::vector<Frame> stack;
+  std::vector<std::string> foreignTexts;  // kept alive while written
+  foreignTexts.reserve(16);
+
+  // Writes a scalar, or opens a frame for a container; answers an error text.
+  auto visit = [&](const Json& v) -> std::string {
+    switch (v.type()) {
+      case Json::value_t::null: out += "null"; return {};
+      case Json::value_t::boolean: out += v.get<bool>() ? "true" : "false"; return {};
+      case Json::value_t::string: appendString(out, v.get_ref<const std::string&>()); return {};
+      case Json::value_t::number_integer: out += javascriptNumberText(static_cast<double>(v.get<std::int64_t>())); return {};
+      case Json::value_t::number_unsigned: out += javascriptNumberText(static_cast<double>(v.get<std::uint64_t>())); return {};
+      case Json::value_t::number_float: {
+        double d = v.get<double>();
+        if (!std::isfinite(d)) return std::string(kCanonicalNotFinite);
+        out += javascriptNumberText(d);
+        return {};
+      }
+      case Json::value_t::array:
+        out += '[';
+        stack.push_back({&v, {}, 0});
+        return {};
+      case Json::value_t::object: {
+        if (foreignMarkers && v.contains(foreignKey)) {
+          const Json& kind = v[foreignKey];
+          std::string name = kind.is_string() ? kind.get<std::string>() : "unknown";
+          if (name == "nonfinite") return std::string(kCanonicalNotFinite);
+          if (name == "string" && v.contains("units") && v["units"].is_array()) {
+            appendString(out, fromUnits(v["units"]));
+            return {};
+          }
+          return std::string(kCanonicalUnsupportedPrefix) + name;
+        }
+        Frame frame{&v, {}, 0};
+        frame.members.reserve(v.size());
+        for (auto it = v.begin(); it != v.end(); ++it) frame.members.emplace_back(&it.key(), &it.value());
+        // UTF-8 byte order is code point order, and a prefix sorts first.
+        std::sort(frame.members.begin(), frame.members.end(),
+                  [](const auto& a, const auto& b) { return *a.first < *b.first; });
+        out += '{';
+        stack.push_back(std::move(frame));
+        return {};
+      }
+      default: return std::string(kCanonicalUnsupportedPrefix) + kindName(v);
+    }
+  };
+
+  if (auto error = visit(value); !error.empty()) return Result<std::string>::failure(error);
+  while (!stack.empty()) {
+    Frame& top = stack.back();
+    bool isObject = top.node->is_object();
+    std::size_t size = isObject ? top.members.size() : top.node->size();
+    if (top.next == size) {
+      out += isObject ? '}' : ']';
+      stack.pop_back();
+      continue;
+    }
+    if (top.next > 0) out += ',';
+    std::size_t index = top.next++;
+    const Json* child;
+    if (isObject) {
+      appendString(out, *top.members[index].first);
+      out += ':';
+      child = top.members[index].second;
+    } else {
+      child = &(*top.node)[index];
+    }
+    // `top` may dangle once visit pushes a frame; nothing uses it after this.
+    if (auto error = visit(*child); !error.empty()) return Result<std::string>::failure(error);
+  }
+  return Result<std::string>::success(std::move(out));
+}
+
+Result<std::string> canonicalJsonOfText(std::string_view text) {
+  std::string error;
+  // nlohmann's parser keeps its nesting on the heap, so deep input is safe here.
+  auto value = parseJson(text, &error);
+  if (!value) return Result<std::string>::failure(error);
+  return canonicalJson(*value);
+}
+
+}  // namespace veydra::core
