@@ -69,7 +69,7 @@ function isJson(text: string): boolean {
 }
 
 /** A valid store document text holding `records`. */
-export function storeText(records: object[], tags: object[] = [], updatedAt = '2026-01-01T00:00:00.000Z'): string {
+export function storeText(records: unknown[], tags: unknown[] = [], updatedAt = '2026-01-01T00:00:00.000Z'): string {
   return JSON.stringify({ format: 'kq-almanac-store', version: 1, records, tags, updated_at: updatedAt });
 }
 

@@ -1,0 +1,34 @@
+// Whether the record store opens, within five seconds. On the desktop this is
+// the first load of the store file; the same load serves the screens later.
+import { activeStore, hasBrowserDatabase } from '../store/active';
+import type { RecordStore } from '../store/types';
+
+export const kProbeLimitMs = 5000;
+
+export type ProbeAnswer = { ok: true } | { ok: false; detail: string };
+
+function messageOf(e: unknown): string {
+  if (e instanceof Error) return e.message;
+  if (e && typeof e === 'object' && typeof (e as { message?: unknown }).message === 'string')
+    return (e as { message: string }).message;
+  // Host error texts can arrive as bare strings.
+  return String(e);
+}
+
+export async function probeStorage(store: () => RecordStore = activeStore, limitMs = kProbeLimitMs): Promise<ProbeAnswer> {
+  // First on every platform; the host's web view always has one.
+  if (!hasBrowserDatabase()) return { ok: false, detail: '浏览器没有 IndexedDB' };
+  let timer: ReturnType<typeof setTimeout> | undefined;
+  const late = new Promise<never>((_, reject) => {
+    timer = setTimeout(() => reject(new Error('打开本地存储超时')), limitMs);
+  });
+  try {
+    await Promise.race([store().all(), late]);
+    return { ok: true };
+  } catch (e) {
+    // A slow load goes on in the background; the error screen stays.
+    return { ok: false, detail: messageOf(e) };
+  } finally {
+    clearTimeout(timer);
+  }
+}

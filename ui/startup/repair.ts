@@ -1,0 +1,17 @@
+// Brings day-precision times to 12:00 UTC of their local date (the rule is the
+// core's), in one write; nothing is written when every row is in that form.
+import { dayPrecisionRepairs } from '../core/records';
+import { activeStore } from '../store/active';
+import type { RecordStore, StoredRecord } from '../store/types';
+
+export async function repairDayPrecision(store: RecordStore = activeStore()): Promise<number> {
+  const rows = await store.all();
+  const repairs = dayPrecisionRepairs(
+    rows.map((r) => (r && typeof r === 'object' ? { occurred_at: r.occurred_at, occurred_precision: r.occurred_precision } : {})),
+  );
+  if (repairs.length === 0) return 0;
+  const now = new Date().toISOString();
+  const rewritten: StoredRecord[] = repairs.map(({ index, occurred_at }) => ({ ...rows[index], occurred_at, updated_at: now }));
+  await store.putMany(rewritten);
+  return rewritten.length;
+}

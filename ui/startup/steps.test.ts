@@ -1,0 +1,111 @@
+// @vitest-environment jsdom
+// The start-up steps on their own: the probe, the repair and the first route.
+import { IDBFactory } from 'fake-indexeddb';
+import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
+import { loadCore } from '../core';
+import { resetActiveStore } from '../store/active';
+import { MemoryRecordStore } from '../store/memory_store';
+import { FakeHost, row, storeText } from '../store/testing/fake_host';
+import type { RecordStore, StoredRecord } from '../store/types';
+import { applyFirstRoute } from './first_route';
+import { probeStorage } from './probe';
+import { repairDayPrecision } from './repair';
+
+beforeAll(loadCore);
+
+const g = globalThis as { indexedDB?: unknown };
+const savedZone = process.env.TZ;
+beforeEach(() => {
+  g.indexedDB = new IDBFactory();
+  document.body.innerHTML = '<div id="root"></div>';
+  document.title = '';
+  history.replaceState(null, '', '/');
+});
+afterEach(() => {
+  delete g.indexedDB;
+  FakeHost.uninstall();
+  resetActiveStore();
+  vi.useRealTimers();
+  if (savedZone === undefined) delete process.env.TZ;
+  else process.env.TZ = savedZone;
+});
+
+const failing = (reason: unknown): (() => RecordStore) => () =>
+  ({ all: () => Promise.reject(reason) }) as unknown as RecordStore;
+
+describe('probeStorage', () => {
+  it('answers "浏览器没有 IndexedDB" first, whatever the store', async () => {
+    delete g.indexedDB;
+    expect(await probeStorage(() => new MemoryRecordStore())).toEqual({ ok: false, detail: '浏览器没有 IndexedDB' });
+  });
+
+  it.each([
+    { note: 'an error object', reason: new Error('桌面数据文件与备份都无法使用'), detail: '桌面数据文件与备份都无法使用' },
+    { note: 'a bare host text', reason: '读取 /x/store.json 失败：Is a directory (os error 21)', detail: '读取 /x/store.json 失败：Is a directory (os error 21)' },
+    { note: 'a DOMException', reason: new DOMException('Internal error opening backing store', 'UnknownError'), detail: 'Internal error opening backing store' },
+  ])('reports $note as the detail', async ({ reason, detail }) => {
+    expect(await probeStorage(failing(reason))).toEqual({ ok: false, detail });
+  });
+
+  it('gives up after 5000 ms with "打开本地存储超时"', async () => {
+    vi.useFakeTimers();
+    const never = () => ({ all: () => new Promise(() => {}) }) as unknown as RecordStore;
+    const answer = probeStorage(never);
+    await vi.advanceTimersByTimeAsync(4999);
+    let settled = false;
+    void answer.then(() => (settled = true));
+    await vi.advanceTimersByTimeAsync(0);
+    expect(settled).toBe(false);
+    await vi.advanceTimersByTimeAsync(1);
+    expect(await answer).toEqual({ ok: false, detail: '打开本地存储超时' });
+  });
+});
+
+describe('repairDayPrecision', () => {
+  const stored = [
+    row('rec.day', { occurred_at: '2026-05-01T16:00:00.000Z', occurred_precision: 'day' }),
+    row('rec.noon', { occurred_at: '2026-05-01T12:00:00.123Z', occurred_precision: 'day' }),
+    row('rec.minute', { occurred_at: '2026-05-01T16:00:00.000Z', occurred_precision: 'minute' }),
+    row('rec.none', { occurred_at: null }),
+    row('rec.tomb', { occurred_at: '2026-05-01T16:00:00.000Z', occurred_precision: 'day', deleted_at: '2026-06-01T00:00:00.000Z' }),
+  ] as StoredRecord[];
+
+  it.each([
+    { tz: 'Asia/Shanghai', day: '2026-05-02T12:00:00.000Z' },
+    { tz: 'UTC', day: '2026-05-01T12:00:00.000Z' },
+  ])('in $tz rewrites day times (tombstones too) in one save, with a new updated_at', async ({ tz, day }) => {
+    process.env.TZ = tz;
+    const host = new FakeHost().install();
+    host.store = storeText(stored);
+    const { DesktopRecordStore } = await import('../store/desktop_store');
+    const store = new DesktopRecordStore();
+    expect(await repairDayPrecision(store)).toBe(2);
+    expect(host.saved).toHaveLength(1);
+    const byId = new Map((await store.all()).map((r) => [r.id, r]));
+    expect(byId.get('rec.day')!.occurred_at).toBe(day);
+    expect(byId.get('rec.tomb')!.occurred_at).toBe(day);
+    expect(byId.get('rec.day')!.updated_at).not.toBe('2026-01-01T00:00:00.000Z');
+    expect(byId.get('rec.noon')).toEqual(stored[1]);
+    expect(byId.get('rec.minute')).toEqual(stored[2]);
+    expect(byId.get('rec.none')).toEqual(stored[3]);
+    // Once repaired, a second start writes nothing.
+    expect(await repairDayPrecision(store)).toBe(0);
+    expect(host.saved).toHaveLength(1);
+  });
+});
+
+describe('first route', () => {
+  it.each([
+    { host: true, hash: '', expected: '#/pc' },
+    { host: true, hash: '#/settings', expected: '#/settings' },
+    { host: false, hash: '', expected: '' },
+  ])('inside the host: $host, fragment "$hash" → "$expected"', ({ host, hash, expected }) => {
+    if (host) new FakeHost().install();
+    history.replaceState(null, '', '/' + hash);
+    const length = history.length;
+    applyFirstRoute();
+    expect(location.hash).toBe(expected);
+    expect(history.length).toBe(length);
+  });
+});
+
