@@ -1,0 +1,1 @@
+export { checkKnowledgeBase, computeIntegrity, knowledgeIntegrity, platformSha256, resetKnowledgeIntegrity, type Sha256 } from './integrity';
