@@ -246,6 +246,19 @@ std::optional<NumberRole> readingRole(const std::optional<SourceReading>& readin
              : NumberRole::kSpecial;
 }
 
+HitStatus hitStatus(const std::optional<SourceReading>& reading) {
+  HitStatus status;
+  if (!reading || !reading->hitIndex) return status;
+  if (reading->role) {
+    status.kind = HitStatus::Kind::kRole;
+    status.role = reading->role;
+  } else {
+    status.kind = HitStatus::Kind::kPosition;
+    status.position = *reading->hitIndex + 1;
+  }
+  return status;
+}
+
 std::string composeSource(LotteryType type, NumberRole role, long long number) {
   std::string out(lotteryTypeInfo(type).label);
   out += numberRoleInfo(role).label;

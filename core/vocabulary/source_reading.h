@@ -48,6 +48,17 @@ std::optional<SourceReading> parseSource(std::optional<std::string_view> source,
 // no reading.
 std::optional<NumberRole> readingRole(const std::optional<SourceReading>& reading);
 
+// How a reading relates to its record's number, for the screens that show it:
+// a miss, a hit of the named role ("特码"), or a hit at a 1-based position of a
+// draw ("第{k}位").
+struct HitStatus {
+  enum class Kind { kMiss, kRole, kPosition };
+  Kind kind = Kind::kMiss;
+  std::optional<NumberRole> role;  // set for kRole
+  int position = 0;                // set for kPosition
+};
+HitStatus hitStatus(const std::optional<SourceReading>& reading);
+
 // The canonical role-form text: composeSource(kAomen, kFlat, 5) == "澳术平码 05".
 std::string composeSource(LotteryType type, NumberRole role, long long number);
 

@@ -32,6 +32,18 @@ TEST(SourceReading, ReadingRoleTable) {
   }
 }
 
+TEST(SourceReading, HitStatusTable) {
+  static constexpr const char* kKinds[] = {"miss", "role", "position"};
+  for (const auto& row : table("hitStatus")) {
+    HitStatus status = hitStatus(parseSource(sourceOf(row), shuOfJson(row["shu"])));
+    const Json& want = row["expected"];
+    EXPECT_EQ(kKinds[static_cast<int>(status.kind)], want["kind"].get<std::string>()) << row.dump();
+    EXPECT_EQ(status.role ? Json(std::string(numberRoleInfo(*status.role).key)) : Json(nullptr), want["role"]);
+    EXPECT_EQ(status.kind == HitStatus::Kind::kPosition ? Json(status.position) : Json(nullptr),
+              want["position"]);
+  }
+}
+
 TEST(SourceReading, ComposeSourceTable) {
   for (const auto& row : table("composeSource")) {
     auto type = lotteryTypeFromKey(row["type"].get<std::string>());

@@ -112,6 +112,13 @@ void registerVocabularyApi(ApiTable& t) {
   t["readingRole"] = [](const Json& a) {
     return roleJson(readingRole(sourceReadingFromJson(a.is_object() ? a.value("reading", Json()) : Json())));
   };
+  t["hitStatus"] = [](const Json& a) {
+    HitStatus status = hitStatus(sourceReadingFromJson(a.is_object() ? a.value("reading", Json()) : Json()));
+    static constexpr const char* kKinds[] = {"miss", "role", "position"};
+    return Json{{"kind", kKinds[static_cast<int>(status.kind)]},
+                {"role", roleJson(status.role)},
+                {"position", status.kind == HitStatus::Kind::kPosition ? Json(status.position) : Json(nullptr)}};
+  };
   t["composeSource"] = [](const Json& a) {
     return Json(composeSource(typeArg(a, "type"), roleArg(a, "role"), wholeArg(a, "number")));
   };
