@@ -40,7 +40,7 @@ export interface OpenAppOptions {
   /** Local storage entries written before any script of the page runs. */
   localStorage?: Record<string, string>;
   /** Runs on the fresh page before navigation (routes, init scripts, listeners). */
-  beforeLoad?: (page: Page) => Promise<void>;
+  beforeLoad?: (page: Page) => Promise<unknown>;
   /** Selector to wait for instead of the default "the root element has content". */
   waitFor?: string;
   /** Page path under dist/ (default "index.html"). */

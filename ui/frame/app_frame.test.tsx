@@ -1,0 +1,139 @@
+// @vitest-environment jsdom
+import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
+import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
+import { loadCore } from '../core';
+import { AppFrame, useHideBackToTop } from './app_frame';
+import { installBackButton, type BackButtonSource } from './back_button';
+import { navigate, setLeaveGuard, startNavigation } from './routes';
+
+beforeAll(loadCore);
+
+async function at(hash: string) {
+  await act(async () => {
+    window.location.hash = hash;
+    // jsdom fires hashchange on a task
+    await new Promise((r) => setTimeout(r, 0));
+  });
+}
+
+const currentTab = () => screen.getByRole('navigation', { name: '主导航' }).querySelector('[aria-current="page"]')?.textContent;
+
+beforeEach(async () => {
+  await at('#/');
+  startNavigation();
+});
+afterEach(() => {
+  cleanup();
+  setLeaveGuard(null);
+});
+
+describe('AppFrame', () => {
+  it('shows the five tabs in order, each an icon above its label', async () => {
+    render(<AppFrame />);
+    const buttons = screen.getByRole('navigation', { name: '主导航' }).querySelectorAll('button');
+    expect([...buttons].map((b) => b.textContent)).toEqual(['观象', '术普', '推算', '经藏', '设置']);
+    expect([...buttons].map((b) => b.querySelector('svg')?.getAttribute('data-icon'))).toEqual([
+      'list',
+      'grid',
+      'ticket',
+      'book',
+      'gear',
+    ]);
+    expect(screen.getByRole('button', { name: '返回顶部' })).toBeTruthy();
+  });
+
+  it.each([
+    ['#/', '观象'],
+    ['#/numbers', '术普'],
+    ['#/predictions', '推算'],
+    ['#/docs', '经藏'],
+    ['#/settings', '设置'],
+    ['#/import', '设置'],
+    ['#/nonsense', '观象'],
+  ])('on %s marks %s', async (hash, tab) => {
+    await at(hash);
+    render(<AppFrame />);
+    expect(currentTab()).toBe(tab);
+  });
+
+  it('for a detail marks the tab the user came from, and shows the screen of each route', async () => {
+    render(<AppFrame />);
+    await act(async () => fireEvent.click(screen.getByText('经藏')));
+    await at(window.location.hash);
+    expect(window.location.hash).toBe('#/docs');
+    expect(screen.getByRole('heading', { level: 1 }).textContent).toBe('经藏');
+    await act(async () => navigate({ name: 'detail', id: 'rec.1' }));
+    await at(window.location.hash);
+    expect(screen.getByRole('heading', { level: 1 }).textContent).toBe('记录');
+    expect(currentTab()).toBe('经藏');
+  });
+
+  it('a tab asks the leave guard and stays when the answer is no', async () => {
+    await at('#/new');
+    render(<AppFrame />);
+    const guard = vi.fn(async () => false);
+    setLeaveGuard(guard);
+    await act(async () => fireEvent.click(screen.getByText('术普')));
+    expect(guard).toHaveBeenCalledTimes(1);
+    expect(window.location.hash).toBe('#/new');
+    setLeaveGuard(async () => true);
+    await act(async () => fireEvent.click(screen.getByText('术普')));
+    expect(window.location.hash).toBe('#/numbers');
+  });
+
+  it('the workbench route has no tab bar', async () => {
+    await at('#/pc');
+    render(<AppFrame />);
+    expect(screen.queryByRole('navigation')).toBeNull();
+    expect(screen.getByRole('button', { name: '返回顶部' }).className).toContain('totop--workbench');
+  });
+
+  it('the back-to-top button hides while a footer asks it to', async () => {
+    const Footer = () => {
+      useHideBackToTop();
+      return null;
+    };
+    const { rerender } = render(
+      <>
+        <AppFrame />
+        <Footer />
+      </>,
+    );
+    expect(screen.queryByRole('button', { name: '返回顶部' })).toBeNull();
+    rerender(<AppFrame />);
+    expect(screen.getByRole('button', { name: '返回顶部' })).toBeTruthy();
+  });
+});
+
+describe('phone back button', () => {
+  function fakeSource() {
+    let press: () => void = () => undefined;
+    const source: BackButtonSource & { press: () => void } = {
+      listen: (onBack) => {
+        press = onBack;
+        return () => (press = () => undefined);
+      },
+      exitApp: vi.fn(),
+      press: () => press(),
+    };
+    return source;
+  }
+
+  it('closes the app on the list and steps back elsewhere', async () => {
+    const source = fakeSource();
+    const remove = installBackButton(source);
+    source.press();
+    expect(source.exitApp).toHaveBeenCalledTimes(1);
+    await at('#/r/rec.2');
+    startNavigation();
+    source.press();
+    // opened with no history within the run: the back step goes to the list
+    expect(window.location.hash).toBe('#/');
+    expect(source.exitApp).toHaveBeenCalledTimes(1);
+    remove();
+  });
+
+  it('does nothing outside a phone shell', () => {
+    expect(() => installBackButton()()).not.toThrow();
+  });
+});

@@ -1,0 +1,152 @@
+// The phone-style frame: the screen of the current route, the back-to-top
+// button and the bottom tab bar. The workbench route `pc` brings its own frame.
+import { useEffect, useSyncExternalStore } from 'react';
+import { screens } from '../screens/registry';
+import { Icon, type IconName } from './widgets';
+import {
+  confirmLeave,
+  formatRoute,
+  navigate,
+  rememberedTab,
+  tabOfRoute,
+  useRoute,
+  type Route,
+  type TabKey,
+} from './routes';
+
+const tabs: { key: TabKey; label: string; icon: IconName }[] = [
+  { key: 'list', label: '观象', icon: 'list' },
+  { key: 'numbers', label: '术普', icon: 'grid' },
+  { key: 'predictions', label: '推算', icon: 'ticket' },
+  { key: 'docs', label: '经藏', icon: 'book' },
+  { key: 'settings', label: '设置', icon: 'gear' },
+];
+
+/** The tab marked current: the remembered one for detail and compose. */
+export function currentTabOf(route: Route): TabKey {
+  return route.name === 'detail' || route.name === 'compose' ? rememberedTab() : tabOfRoute(route);
+}
+
+export function TabBar({ route }: { route: Route }) {
+  const current = currentTabOf(route);
+  return (
+    <nav className="tabbar" aria-label="主导航">
+      {tabs.map((tab) => {
+        const isCurrent = tab.key === current;
+        return (
+          <button
+            key={tab.key}
+            type="button"
+            className={isCurrent ? 'tabbar__tab tabbar__tab--current' : 'tabbar__tab'}
+            aria-current={isCurrent ? 'page' : undefined}
+            data-tab={tab.key}
+            onClick={async () => {
+              if (await confirmLeave()) navigate({ name: tab.key } as Route);
+            }}
+          >
+            <Icon name={tab.icon} size={20} className="tabbar__icon" />
+            <span className="tabbar__label">{tab.label}</span>
+          </button>
+        );
+      })}
+    </nav>
+  );
+}
+
+// Screens whose fixed footer covers the button's place hide it while shown.
+let hideRequests = 0;
+const hideListeners = new Set<() => void>();
+function setHidden(delta: number) {
+  hideRequests += delta;
+  for (const l of hideListeners) l();
+}
+const subscribeHidden = (l: () => void) => {
+  hideListeners.add(l);
+  return () => hideListeners.delete(l);
+};
+
+/**
+ * Hides the back-to-top button while the calling component is mounted with
+ * `hidden` true (the compose form's footer, a prediction form's action bar).
+ */
+export function useHideBackToTop(hidden = true): void {
+  // Counted in an effect so that unmounting always gives the request back.
+  useEffect(() => {
+    if (!hidden) return;
+    setHidden(1);
+    return () => setHidden(-1);
+  }, [hidden]);
+}
+
+/**
+ * Elements the button scrolls back to the top next to the workbench (its main
+ * area and its table area) carry this attribute.
+ */
+export const scrollRegionAttribute = 'data-scroll-region';
+
+export function BackToTopButton({ workbench = false }: { workbench?: boolean }) {
+  const hidden = useSyncExternalStore(subscribeHidden, () => hideRequests > 0);
+  if (hidden) return null;
+  const toTop = () => {
+    if (workbench) {
+      for (const el of document.querySelectorAll<HTMLElement>(`[${scrollRegionAttribute}]`))
+        el.scrollTo({ top: 0, behavior: 'smooth' });
+    } else {
+      window.scrollTo({ top: 0, behavior: 'smooth' });
+    }
+  };
+  return (
+    <button
+      type="button"
+      className={workbench ? 'totop totop--workbench' : 'totop'}
+      aria-label="返回顶部"
+      onClick={toTop}
+    >
+      <Icon name="arrowUp" size={20} className="totop__icon" />
+      <span className="totop__text" aria-hidden="true">
+        顶部
+      </span>
+    </button>
+  );
+}
+
+function RouteScreen({ route }: { route: Route }) {
+  switch (route.name) {
+    case 'detail': {
+      const Screen = screens.detail;
+      return <Screen id={route.id} />;
+    }
+    case 'compose': {
+      const Screen = screens.compose;
+      return <Screen id={route.id} preset={route.preset} />;
+    }
+    default: {
+      const Screen = screens[route.name];
+      return <Screen />;
+    }
+  }
+}
+
+export function AppFrame() {
+  const route = useRoute();
+  // A new fragment is a new screen: keyed, so a screen never keeps the state
+  // of another record's or preset's view.
+  const key = formatRoute(route);
+  if (route.name === 'pc') {
+    return (
+      <div className="app app--pc">
+        <RouteScreen key={key} route={route} />
+        <BackToTopButton workbench />
+      </div>
+    );
+  }
+  return (
+    <div className="app">
+      <main className="app__main">
+        <RouteScreen key={key} route={route} />
+      </main>
+      <BackToTopButton />
+      <TabBar route={route} />
+    </div>
+  );
+}
