@@ -1,16 +1,7 @@
 // The drawing widgets several screens share: the line glyph of trigrams and
 // hexagrams, the ring emblem, the nine-palace mark, the bird doodle.
 import type { ReactNode } from 'react';
-import { callCore } from '../../core';
-
-// Until the vocabulary module offers `trigramRing()`, the same core table is read here.
-interface RingPlace {
-  name: string;
-  lines: [number, number, number];
-  angle: number;
-}
-let ring: RingPlace[] | null = null;
-const trigramRing = (): RingPlace[] => (ring ??= callCore<RingPlace[]>('trigramRing'));
+import { trigramRing } from '../../core/vocabulary';
 
 type Bit = 0 | 1 | boolean | number;
 
