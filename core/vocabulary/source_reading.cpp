@@ -53,33 +53,45 @@ struct Found {
 bool isDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 bool isSeparator(char16_t c) { return c == u'.' || c == u'\uFF0E'; }
 
+// Most characters of a source start no word; one comparison rules them out.
+bool mayStartTypeWord(char16_t c) {
+  switch (c) {
+    case u'大': case u'澳': case u'门': case u'香': case u'福': case u'体': case u'乐':
+      return true;
+    default:
+      return false;
+  }
+}
+
 bool startsWithAt(std::u16string_view text, std::size_t pos, std::u16string_view word) {
   return text.size() - pos >= word.size() && text.compare(pos, word.size(), word) == 0;
 }
 
-// Every type word, scanning left to right and taking the longest word at each
-// place, then continuing after it.
-std::vector<Found> findTypeWords(std::u16string_view text) {
-  std::vector<Found> found;
+// Calls `fn` with every type word, scanning left to right and taking the
+// longest word at each place, then continuing after it.
+template <class F>
+void forEachTypeWord(std::u16string_view text, F fn) {
   for (std::size_t pos = 0; pos < text.size();) {
     const Word* match = nullptr;
-    for (const auto& w : kTypeWords) {
-      if (startsWithAt(text, pos, w.text)) {
-        match = &w;
-        break;
+    if (mayStartTypeWord(text[pos])) {
+      for (const auto& w : kTypeWords) {
+        if (startsWithAt(text, pos, w.text)) {
+          match = &w;
+          break;
+        }
       }
     }
     if (!match) {
       ++pos;
       continue;
     }
-    found.push_back({pos, pos + match->text.size(), match});
+    fn(Found{pos, pos + match->text.size(), match});
     pos += match->text.size();
   }
-  return found;
 }
 
 const RoleWord* roleWordAt(std::u16string_view text, std::size_t pos) {
+  if (text[pos] != u'特' && text[pos] != u'平') return nullptr;
   for (const auto& w : kRoleWords)
     if (startsWithAt(text, pos, w.text)) return &w;
   return nullptr;
@@ -120,14 +132,14 @@ std::optional<SourceReading> readRoleForm(std::u16string_view text, std::size_t 
 
   std::optional<Found> best;
   std::size_t bestDistance = 0;
-  for (const auto& f : findTypeWords(text)) {
+  forEachTypeWord(text, [&](const Found& f) {
     std::size_t distance = f.start > roleStart ? f.start - roleStart : roleStart - f.start;
-    if (distance > kRoleTypeDistance) continue;
+    if (distance > kRoleTypeDistance) return;
     if (!best || distance < bestDistance) {
       best = f;
       bestDistance = distance;
     }
-  }
+  });
   if (!best) return std::nullopt;
 
   LotteryType type = best->word->type;
@@ -176,19 +188,19 @@ std::optional<SourceReading> readDrawForm(std::u16string_view text, std::optiona
   std::optional<Found> chosen;
   std::size_t chosenGap = 0;
   bool chosenLong = false;
-  for (const auto& f : findTypeWords(text)) {
+  forEachTypeWord(text, [&](const Found& f) {
     std::size_t gap = f.start >= run->end ? f.start - run->end : run->start - f.end;
     bool isLong = f.word->text == kLongDistanceWord;
-    if (gap > (isLong ? kDrawLongTypeGap : kDrawTypeGap)) continue;
+    if (gap > (isLong ? kDrawLongTypeGap : kDrawTypeGap)) return;
     // The full name of 大乐透 wins over every nearer word; among the rest the
     // nearest wins, the earlier one on a tie.
-    if (chosenLong) continue;
+    if (chosenLong) return;
     if (!chosen || isLong || gap < chosenGap) {
       chosen = f;
       chosenGap = gap;
       chosenLong = isLong;
     }
-  }
+  });
   if (!chosen) return std::nullopt;
 
   SourceReading r;
