@@ -1,0 +1,32 @@
+// The full-window card shown instead of the application when the record store
+// cannot be opened. "重试" reloads the document, which runs start-up again.
+import { BirdDoodle } from '../frame';
+import './storage_error.css';
+
+export interface StorageErrorScreenProps {
+  /** The store's error text for the detail line. */
+  detail: string;
+  /** What "重试" does; reloading the document by default. */
+  onRetry?: () => void;
+}
+
+export function StorageErrorScreen({ detail, onRetry = () => location.reload() }: StorageErrorScreenProps) {
+  return (
+    <div className="storage-error" role="alert">
+      <div className="storage-error__card">
+        <BirdDoodle className="storage-error__doodle" />
+        <h1 className="storage-error__title">本地存储打不开</h1>
+        <p className="storage-error__text">
+          记录存在这台设备的浏览器数据库里，现在打不开。可能是无痕/隐私模式、浏览器禁用了本地存储， 或存储空间满了。
+        </p>
+        <p className="storage-error__warning">
+          你的数据不会上传，也不会被自动清空。请先不要清除站点数据；换普通窗口 / 浏览器再试。
+        </p>
+        <button type="button" className="btn btn--primary storage-error__retry" onClick={onRetry}>
+          重试
+        </button>
+        <p className="storage-error__detail">技术信息：{detail || 'IndexedDB 打开失败'}</p>
+      </div>
+    </div>
+  );
+}

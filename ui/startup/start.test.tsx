@@ -1,0 +1,109 @@
+// @vitest-environment jsdom
+// The whole start-up sequence with stand-ins for the frame and the slots.
+import { IDBFactory } from 'fake-indexeddb';
+import { act, fireEvent, screen } from '@testing-library/react';
+import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
+import { loadCore } from '../core';
+import { resetActiveStore } from '../store/active';
+import { MemoryRecordStore } from '../store/memory_store';
+import { FakeHost, row } from '../store/testing/fake_host';
+import type { RecordStore, StoredRecord } from '../store/types';
+import { startInterface, type StartupParts } from './start';
+
+beforeAll(loadCore);
+
+const g = globalThis as { indexedDB?: unknown };
+const savedZone = process.env.TZ;
+beforeEach(() => {
+  g.indexedDB = new IDBFactory();
+  document.body.innerHTML = '<div id="root"></div>';
+  document.title = '';
+  history.replaceState(null, '', '/');
+});
+afterEach(() => {
+  delete g.indexedDB;
+  FakeHost.uninstall();
+  resetActiveStore();
+  vi.useRealTimers();
+  if (savedZone === undefined) delete process.env.TZ;
+  else process.env.TZ = savedZone;
+});
+
+const failing = (reason: unknown): (() => RecordStore) => () =>
+  ({ all: () => Promise.reject(reason) }) as unknown as RecordStore;
+
+describe('startInterface', () => {
+  function parts(log: string[], extra: Partial<StartupParts> = {}): StartupParts {
+    return {
+      applyAppearance: () => log.push('appearance'),
+      seeding: [async () => void log.push('seed 1'), () => void log.push('seed 2')],
+      frame: () => <p>frame</p>,
+      installBackButton: () => log.push('back button'),
+      afterFrame: () => log.push(`after frame (${document.getElementById('root')!.textContent})`),
+      ...extra,
+    };
+  }
+
+  it('runs the steps in order and shows the frame after repair and seeding', async () => {
+    const log: string[] = [];
+    const store = new MemoryRecordStore();
+    await store.put(row('rec.1', { occurred_at: '2026-05-01T16:00:00.000Z', occurred_precision: 'day' }) as StoredRecord);
+    const seen: string[] = [];
+    const outcome = await startInterface(
+      parts(log, {
+        store: () => store,
+        seeding: [async () => void seen.push((await store.get('rec.1'))!.occurred_at!), () => void log.push('seed')],
+      }),
+    );
+    expect(outcome).toEqual({ ok: true, repaired: 1 });
+    expect(document.title).toBe('Veydra');
+    expect(log).toEqual(['appearance', 'seed', 'back button', 'after frame (frame)']);
+    // Seeding already saw the repaired time.
+    expect(seen[0]).toMatch(/T12:00:00\.000Z$/);
+  });
+
+  it.each([
+    { note: 'store "{" without a backup', store: '{', backup: null, detail: '桌面数据文件 不是有效的 JSON' },
+    { note: 'store missing, backup empty', store: null, backup: '', detail: '桌面数据文件与备份都无法使用' },
+  ])('inside the host, $note: the storage error screen and nothing else', async ({ store, backup, detail }) => {
+    const host = new FakeHost().install();
+    host.store = store;
+    host.backup = backup;
+    const log: string[] = [];
+    const retry = vi.fn();
+    const outcome = await startInterface(parts(log, { retry }));
+    expect(outcome).toEqual({ ok: false, detail });
+    expect(log).toEqual(['appearance']);
+    expect(screen.getByRole('heading').textContent).toBe('本地存储打不开');
+    expect(screen.getByText(/^技术信息：/).textContent).toBe(`技术信息：${detail}`);
+    expect(screen.getByText(/^你的数据不会上传/).textContent).toBe(
+      '你的数据不会上传，也不会被自动清空。请先不要清除站点数据；换普通窗口 / 浏览器再试。',
+    );
+    expect(host.saved).toEqual([]);
+    act(() => fireEvent.click(screen.getByRole('button', { name: '重试' })));
+    expect(retry).toHaveBeenCalledTimes(1);
+  });
+
+  it('shows "IndexedDB 打开失败" when the store fails without a message', async () => {
+    await startInterface(parts([], { store: failing(new Error('')) }));
+    expect(screen.getByText(/^技术信息：/).textContent).toBe('技术信息：IndexedDB 打开失败');
+  });
+
+  it('ignores a failing repair and a failing seeding step', async () => {
+    const log: string[] = [];
+    const store = new MemoryRecordStore();
+    store.putMany = () => Promise.reject(new Error('批量写入失败'));
+    await store.put(row('rec.1', { occurred_at: '2026-05-01T16:00:00.000Z', occurred_precision: 'day' }) as StoredRecord);
+    vi.spyOn(console, 'error').mockImplementation(() => {});
+    const outcome = await startInterface(
+      parts(log, { store: () => store, seeding: [() => Promise.reject(new Error('seed')), () => void log.push('seed 2')] }),
+    );
+    expect(outcome).toEqual({ ok: true, repaired: 0 });
+    expect(log).toEqual(['appearance', 'seed 2', 'back button', 'after frame (frame)']);
+  });
+
+  it('stops with "找不到 #root" when the root element is missing', async () => {
+    document.body.innerHTML = '';
+    await expect(startInterface(parts([]))).rejects.toThrow('找不到 #root');
+  });
+});
