@@ -4,7 +4,6 @@ import type { ComposePreset, RouteName } from '../frame/routes';
 import {
   ComposePlaceholder,
   DetailPlaceholder,
-  DocsPlaceholder,
   ImportPlaceholder,
   ListPlaceholder,
   NumbersPlaceholder,
@@ -12,6 +11,7 @@ import {
   SettingsPlaceholder,
   WorkbenchPlaceholder,
 } from './placeholder';
+import { DocsScreen } from './docs';
 
 /** What the frame hands each screen. */
 export interface ScreenProps {
@@ -34,7 +34,7 @@ export const screens: ScreenRegistry = {
   compose: ComposePlaceholder,
   numbers: NumbersPlaceholder,
   predictions: PredictionsPlaceholder,
-  docs: DocsPlaceholder,
+  docs: DocsScreen,
   import: ImportPlaceholder,
   settings: SettingsPlaceholder,
   pc: WorkbenchPlaceholder,
