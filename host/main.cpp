@@ -1,0 +1,390 @@
+// veydra: the desktop program. One window shows the interface in the system
+// web view; the host serves the interface files built into it and answers the
+// interface's commands. It holds no rules of its own.
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/app_description.h"
+#include "host/assets.h"
+#include "host/bridge_script.h"
+#include "host/command_queue.h"
+#include "host/commands.h"
+#include "host/gtk_dialogs.h"
+#include "host/http_client.h"
+#include "storage/store_service.h"
+
+namespace veydra::host {
+namespace {
+
+constexpr const char* kInvokePath = "/__host/invoke";
+constexpr const char* kPageGone = "页面已经重新载入，这个命令没有执行";
+
+struct Host {
+  explicit Host(AppDescription d, bool automationMode)
+      : description(std::move(d)),
+        automation(automationMode),
+        dialogs([this] { return mainWindow(); }),
+        http(description.allowList),
+        runner(store, http, dialogs, [](std::function<void()> task) {
+          auto* heap = new std::function<void()>(std::move(task));
+          g_idle_add_full(
+              G_PRIORITY_DEFAULT,
+              [](gpointer data) -> gboolean {
+                (*static_cast<std::function<void()>*>(data))();
+                return G_SOURCE_REMOVE;
+              },
+              heap, [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+        }) {}
+
+  GtkWindow* mainWindow() const {
+    auto it = windows.find(description.window.label);
+    return it == windows.end() ? nullptr : it->second;
+  }
+
+  AppDescription description;
+  bool automation;
+  GtkApplication* app = nullptr;
+  WebKitWebContext* context = nullptr;
+  WebKitUserContentManager* content = nullptr;
+  std::map<std::string, GtkWindow*> windows;  // by label
+  // Services in the order they are registered: single-instance guard (the
+  // GtkApplication), dialogs, HTTP client, then the store and file commands.
+  GtkDialogs dialogs;
+  HttpClient http;
+  storage::StoreService store;
+  CommandRunner runner;
+  CommandQueue queue;
+};
+
+// ---- the bridge: script messages ------------------------------------------
+
+JSCValue* toJs(JSCContext* js, const Answer& a) {
+  switch (a.kind) {
+    case Answer::Kind::kText: {
+      GBytes* bytes = g_bytes_new(a.text.data(), a.text.size());
+      JSCValue* v = jsc_value_new_string_from_bytes(js, bytes);
+      g_bytes_unref(bytes);
+      return v;
+    }
+    case Answer::Kind::kJson: {
+      std::string text = a.json.dump(-1, ' ', false, core::Json::error_handler_t::replace);
+      return jsc_value_new_from_json(js, text.c_str());
+    }
+    default: return jsc_value_new_null(js);
+  }
+}
+
+gboolean onScriptMessage(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
+                         gpointer data) {
+  auto* host = static_cast<Host*>(data);
+  core::Json message;
+  if (jsc_value_is_string(value)) {
+    char* text = jsc_value_to_string(value);
+    message = core::Json::parse(text, nullptr, false);
+    g_free(text);
+  }
+  if (!message.is_object() || !message.value("seq", core::Json()).is_number_unsigned() ||
+      !message.value("page", core::Json()).is_string() || !message.value("command", core::Json()).is_string()) {
+    webkit_script_message_reply_return_error_message(reply, "无法识别的命令消息");
+    return TRUE;
+  }
+  JSCContext* js = JSC_CONTEXT(g_object_ref(jsc_value_get_context(value)));
+  webkit_script_message_reply_ref(reply);
+  auto hold = std::shared_ptr<WebKitScriptMessageReply>(reply, webkit_script_message_reply_unref);
+  auto jsHold = std::shared_ptr<JSCContext>(js, g_object_unref);
+  std::string command = message["command"];
+  core::Json args = message.value("args", core::Json::object());
+  host->queue.arrive(
+      message["page"].get<std::string>(), message["seq"].get<uint64_t>(),
+      [host, command, args, hold, jsHold](std::function<void()> finished) {
+        Reply answer = [hold, jsHold](Answer a) {
+          if (a.kind == Answer::Kind::kError) {
+            webkit_script_message_reply_return_error_message(hold.get(), a.text.c_str());
+          } else {
+            JSCValue* v = toJs(jsHold.get(), a);
+            webkit_script_message_reply_return_value(hold.get(), v);
+            g_object_unref(v);
+          }
+        };
+        if (command == "__skip") {
+          answer(Answer::null());
+          finished();
+          return;
+        }
+        host->runner.run(command, args, std::nullopt, answer, finished);
+      },
+      [hold] { webkit_script_message_reply_return_error_message(hold.get(), kPageGone); });
+  return TRUE;
+}
+
+// ---- the private scheme: interface files and large command bodies ----------
+
+void answerBytes(WebKitURISchemeRequest* request, std::string bytes, const char* mime, int status = 200) {
+  auto* heap = new std::string(std::move(bytes));
+  GBytes* gb = g_bytes_new_with_free_func(heap->data(), heap->size(),
+                                          [](gpointer p) { delete static_cast<std::string*>(p); }, heap);
+  GInputStream* stream = g_memory_input_stream_new_from_bytes(gb);
+  g_bytes_unref(gb);
+  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(heap->size()));
+  webkit_uri_scheme_response_set_status(response, status, nullptr);
+  webkit_uri_scheme_response_set_content_type(response, mime);
+  // set_http_headers replaces every header, Content-Type included; without it
+  // WebAssembly streaming compilation is refused.
+  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  soup_message_headers_append(headers, "Content-Type", mime);
+  soup_message_headers_append(headers, "Cache-Control", "no-cache");
+  soup_message_headers_append(headers, "X-Content-Type-Options", "nosniff");
+  webkit_uri_scheme_response_set_http_headers(response, headers);
+  webkit_uri_scheme_request_finish_with_response(request, response);
+  g_object_unref(response);
+  g_object_unref(stream);
+}
+
+std::string readBody(WebKitURISchemeRequest* request) {
+  std::string body;
+  GInputStream* stream = webkit_uri_scheme_request_get_http_body(request);
+  if (!stream) return body;
+  char chunk[65536];
+  for (;;) {
+    gssize n = g_input_stream_read(stream, chunk, sizeof chunk, nullptr, nullptr);
+    if (n <= 0) break;
+    body.append(chunk, static_cast<size_t>(n));
+  }
+  g_object_unref(stream);
+  return body;
+}
+
+void onSchemeRequest(WebKitURISchemeRequest* request, gpointer data) {
+  auto* host = static_cast<Host*>(data);
+  GUri* uri = g_uri_parse(webkit_uri_scheme_request_get_uri(request), G_URI_FLAGS_ENCODED_QUERY, nullptr);
+  std::string hostName = uri && g_uri_get_host(uri) ? g_uri_get_host(uri) : "";
+  std::string path = uri ? g_uri_get_path(uri) : "";
+  std::string query = uri && g_uri_get_query(uri) ? g_uri_get_query(uri) : "";
+  if (uri) g_uri_unref(uri);
+  if (hostName != kSchemeHost) {
+    GError* e = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "unknown host");
+    webkit_uri_scheme_request_finish_error(request, e);
+    g_error_free(e);
+    return;
+  }
+  const char* method = webkit_uri_scheme_request_get_http_method(request);
+  if (path == kInvokePath && method && std::strcmp(method, "POST") == 0) {
+    std::map<std::string, std::string> params;
+    if (GHashTable* table = g_uri_parse_params(query.c_str(), -1, "&", G_URI_PARAMS_NONE, nullptr)) {
+      GHashTableIter it;
+      gpointer k, v;
+      g_hash_table_iter_init(&it, table);
+      while (g_hash_table_iter_next(&it, &k, &v)) params[static_cast<char*>(k)] = static_cast<char*>(v);
+      g_hash_table_unref(table);
+    }
+    g_object_ref(request);
+    auto hold = std::shared_ptr<WebKitURISchemeRequest>(request, g_object_unref);
+    auto respond = [hold](const Answer& a) {
+      answerBytes(hold.get(), a.envelope(), "application/json; charset=utf-8");
+    };
+    uint64_t seq = std::strtoull(params["seq"].c_str(), nullptr, 10);
+    std::string command = params["command"];
+    auto body = std::make_shared<std::string>(readBody(request));
+    host->queue.arrive(
+        params["page"], seq,
+        [host, command, body, respond](std::function<void()> finished) {
+          host->runner.run(command, core::Json::object(), std::move(*body), respond, finished);
+        },
+        [respond] { respond(Answer::failure(kPageGone)); });
+    return;
+  }
+  const EmbeddedAsset* asset = findAsset(path);
+  auto bytes = asset ? decompressAsset(*asset) : std::nullopt;
+  if (!bytes) {
+    answerBytes(request, "not found", "text/plain; charset=utf-8", 404);
+    return;
+  }
+  answerBytes(request, std::move(*bytes), std::string(asset->mime).c_str());
+}
+
+// ---- the window --------------------------------------------------------------
+
+bool isOwnPage(const char* uri) {
+  if (!uri) return false;
+  std::string u = uri;
+  return u.rfind(std::string(kSchemeName) + "://" + kSchemeHost + "/", 0) == 0 || u == "about:blank";
+}
+
+// The bridge is visible to whatever page the view shows, so the view never
+// leaves the private scheme: links and redirects to the web go nowhere.
+gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer) {
+  if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
+  }
+  if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
+    auto* nav = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
+    WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(nav);
+    const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+    if (!isOwnPage(uri)) {
+      webkit_policy_decision_ignore(decision);
+      return TRUE;
+    }
+  }
+  return FALSE;
+}
+
+WebKitWebView* createView(Host* host, bool forAutomation) {
+  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", host->context,
+                                            "user-content-manager", host->content,
+                                            "is-controlled-by-automation", forAutomation, nullptr));
+  g_signal_connect(view, "decide-policy", G_CALLBACK(onDecidePolicy), host);
+  return view;
+}
+
+GtkWindow* createWindow(Host* host, WebKitWebView* view) {
+  const WindowDescription& w = host->description.window;
+  GtkWindow* window = GTK_WINDOW(gtk_application_window_new(host->app));
+  gtk_widget_set_name(GTK_WIDGET(window), w.label.c_str());
+  gtk_window_set_title(window, w.title.c_str());
+  gtk_window_set_default_size(window, w.width, w.height);
+  GdkGeometry hints{};
+  hints.min_width = w.minWidth;
+  hints.min_height = w.minHeight;
+  gtk_window_set_geometry_hints(window, nullptr, &hints, GDK_HINT_MIN_SIZE);
+  gtk_window_set_position(window, GTK_WIN_POS_CENTER);
+  gtk_window_set_resizable(window, TRUE);
+  gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
+  host->windows[w.label] = window;
+  g_signal_connect(window, "destroy", G_CALLBACK(+[](GtkWidget* widget, gpointer data) {
+                     auto* h = static_cast<Host*>(data);
+                     for (auto it = h->windows.begin(); it != h->windows.end();)
+                       it = it->second == GTK_WINDOW(widget) ? h->windows.erase(it) : std::next(it);
+                   }),
+                   host);
+  gtk_widget_show_all(GTK_WIDGET(window));
+  gtk_window_present(window);
+  return window;
+}
+
+// A second launch in the same session lands here in the running instance.
+void bringForward(Host* host) {
+  if (GtkWindow* window = host->mainWindow()) {
+    gtk_window_deiconify(window);
+    gtk_window_present(window);
+  }
+}
+
+int onCommandLine(GApplication*, GApplicationCommandLine*, gpointer data) {
+  auto* host = static_cast<Host*>(data);
+  // The forwarded arguments are not used.
+  if (host->mainWindow()) {
+    bringForward(host);
+    return 0;
+  }
+  if (host->automation) return 0;  // the driver asks for the view
+  WebKitWebView* view = createView(host, false);
+  createWindow(host, view);
+  webkit_web_view_load_uri(view, kEntryUrl);
+  return 0;
+}
+
+#ifdef VEYDRA_HOST_AUTOMATION
+WebKitWebView* onAutomationCreateView(WebKitAutomationSession*, gpointer data) {
+  auto* host = static_cast<Host*>(data);
+  if (GtkWindow* existing = host->mainWindow()) {
+    GtkWidget* child = gtk_bin_get_child(GTK_BIN(existing));
+    return WEBKIT_WEB_VIEW(child);
+  }
+  WebKitWebView* view = createView(host, true);
+  createWindow(host, view);
+  return view;
+}
+
+void onAutomationStarted(WebKitWebContext*, WebKitAutomationSession* session, gpointer data) {
+  auto* host = static_cast<Host*>(data);
+  WebKitApplicationInfo* info = webkit_application_info_new();
+  webkit_application_info_set_name(info, host->description.productName.c_str());
+  webkit_application_info_set_version(info, 1, 1, 0);
+  webkit_automation_session_set_application_info(session, info);
+  webkit_application_info_unref(info);
+  g_signal_connect(session, "create-web-view", G_CALLBACK(onAutomationCreateView), host);
+}
+#endif
+
+void setUpWebContext(Host* host) {
+  WebKitWebsiteDataManager* data = nullptr;
+  auto dir = storage::appDataDirectory();
+  if (!host->automation && dir.ok) {
+    std::string base = (*dir.value / "webview").string();
+    std::string cache = (*dir.value / "webview-cache").string();
+    data = webkit_website_data_manager_new("base-data-directory", base.c_str(), "base-cache-directory",
+                                           cache.c_str(), nullptr);
+  } else {
+    data = webkit_website_data_manager_new_ephemeral();
+  }
+  host->context = webkit_web_context_new_with_website_data_manager(data);
+  g_object_unref(data);
+  webkit_web_context_register_uri_scheme(host->context, kSchemeName, onSchemeRequest, host, nullptr);
+  WebKitSecurityManager* security = webkit_web_context_get_security_manager(host->context);
+  webkit_security_manager_register_uri_scheme_as_secure(security, kSchemeName);
+  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kSchemeName);
+#ifdef VEYDRA_HOST_AUTOMATION
+  if (host->automation) {
+    webkit_web_context_set_automation_allowed(host->context, TRUE);
+    g_signal_connect(host->context, "automation-started", G_CALLBACK(onAutomationStarted), host);
+  }
+#endif
+
+  host->content = webkit_user_content_manager_new();
+  WebKitUserScript* script = webkit_user_script_new(kBridgeScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  webkit_user_content_manager_add_script(host->content, script);
+  webkit_user_script_unref(script);
+  webkit_user_content_manager_register_script_message_handler_with_reply(host->content, kBridgeHandlerName,
+                                                                         nullptr);
+  g_signal_connect(host->content, "script-message-with-reply-received", G_CALLBACK(onScriptMessage), host);
+}
+
+}  // namespace
+}  // namespace veydra::host
+
+int main(int argc, char** argv) {
+  using namespace veydra::host;
+  bool automation = false;
+  std::vector<char*> args(argv, argv + argc);
+#ifdef VEYDRA_HOST_AUTOMATION
+  // WebKitWebDriver starts the browser with --automation (and may add more);
+  // this build keeps only the program name.
+  for (int i = 1; i < argc; ++i)
+    if (std::strcmp(argv[i], "--automation") == 0) automation = true;
+  if (automation) args.resize(1);
+#endif
+
+  auto description = buildOnStartupThread();
+  if (!description.ok) {
+    std::fprintf(stderr, "Veydra 无法启动：%s\n", description.error.c_str());
+    return 1;
+  }
+
+  auto flags = static_cast<GApplicationFlags>(G_APPLICATION_HANDLES_COMMAND_LINE |
+                                              (automation ? G_APPLICATION_NON_UNIQUE : 0));
+  auto host = std::make_unique<Host>(std::move(*description.value), automation);
+  host->app = gtk_application_new(kApplicationId, flags);
+  g_set_application_name(host->description.productName.c_str());
+  g_signal_connect(host->app, "startup", G_CALLBACK(+[](GApplication*, gpointer data) {
+                     setUpWebContext(static_cast<Host*>(data));
+                   }),
+                   host.get());
+  g_signal_connect(host->app, "command-line", G_CALLBACK(onCommandLine), host.get());
+  // In automation mode the process must stay up until the driver has made
+  // its view, so the application holds itself.
+  if (automation) g_application_hold(G_APPLICATION(host->app));
+  int status = g_application_run(G_APPLICATION(host->app), static_cast<int>(args.size()), args.data());
+  if (host->context) g_object_unref(host->context);
+  if (host->content) g_object_unref(host->content);
+  g_object_unref(host->app);
+  return status;
+}
