@@ -15,7 +15,8 @@ import { fileURLToPath } from 'node:url';
 import { afterAll } from 'vitest';
 import { chromium, type Browser, type BrowserContext, type Page } from 'playwright-core';
 
-export const distDir = resolve(fileURLToPath(new URL('../dist', import.meta.url)));
+// VEYDRA_UI_DIST points at another build folder (e.g. one built with --outDir of its own).
+export const distDir = resolve(process.env.VEYDRA_UI_DIST ?? fileURLToPath(new URL('../dist', import.meta.url)));
 export const chromiumPath = process.env.VEYDRA_CHROMIUM ?? '/usr/bin/chromium';
 
 const mimeTypes: Record<string, string> = {
@@ -41,10 +42,12 @@ export interface OpenAppOptions {
   localStorage?: Record<string, string>;
   /** Runs on the fresh page before navigation (routes, init scripts, listeners). */
   beforeLoad?: (page: Page) => Promise<unknown>;
-  /** Selector to wait for instead of the default "the root element has content". */
-  waitFor?: string;
+  /** Selector to wait for instead of the default "the root element has content"; false waits for nothing more. */
+  waitFor?: string | false;
   /** Page path under dist/ (default "index.html"). */
   path?: string;
+  /** When navigation counts as done (default "load"); "commit" for pages whose resources are held back. */
+  waitUntil?: 'load' | 'domcontentloaded' | 'commit';
 }
 
 export interface OpenApp {
@@ -68,6 +71,11 @@ async function serve(req: { url?: string }, res: import('node:http').ServerRespo
     pathname = decodeURIComponent(new URL(req.url ?? '/', 'http://x').pathname);
   } catch {
     res.writeHead(400).end();
+    return;
+  }
+  // Browsers ask for an icon on their own; the interface has none.
+  if (pathname === '/favicon.ico') {
+    res.writeHead(204).end();
     return;
   }
   const file = normalize(join(distDir, pathname === '/' ? 'index.html' : pathname));
@@ -141,9 +149,9 @@ export async function openApp(options: OpenAppOptions = {}): Promise<OpenApp> {
   if (options.beforeLoad) await options.beforeLoad(page);
   const url = `${base}/${options.path ?? 'index.html'}`;
   const hash = options.hash ? (options.hash.startsWith('#') ? options.hash : `#${options.hash}`) : '';
-  await page.goto(url + hash);
-  if (options.waitFor) await page.waitForSelector(options.waitFor);
-  else await page.waitForFunction(() => (document.getElementById('root')?.childElementCount ?? 0) > 0);
+  await page.goto(url + hash, { waitUntil: options.waitUntil ?? 'load' });
+  if (typeof options.waitFor === 'string') await page.waitForSelector(options.waitFor);
+  else if (options.waitFor === undefined) await page.waitForFunction(() => (document.getElementById('root')?.childElementCount ?? 0) > 0);
   const close = async () => {
     contexts.delete(context);
     await context.close().catch(() => undefined);

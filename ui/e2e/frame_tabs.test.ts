@@ -1,0 +1,81 @@
+// The phone-style frame in Chromium: which tab is marked, what a tab click does.
+import { describe, expect, it } from 'vitest';
+import { openApp } from './harness';
+
+const tabbar = '[aria-label="主导航"]';
+const currentTab = (page: import('playwright-core').Page) =>
+  page.locator(`${tabbar} [aria-current="page"]`).textContent();
+
+describe('tab bar', () => {
+  it.each([
+    ['#/', '观象'],
+    ['#/numbers', '术普'],
+    ['#/predictions', '推算'],
+    ['#/docs', '经藏'],
+    ['#/settings', '设置'],
+    ['#/import', '设置'],
+    ['#/r/rec.x', '观象'],
+    ['#/no-such-screen', '观象'],
+    ['#/r/%E0%A4%A', '观象'],
+  ])('on %s marks %s', async (hash, label) => {
+    const app = await openApp({ hash, waitFor: tabbar });
+    try {
+      expect(await currentTab(app.page)).toBe(label);
+      expect(await app.page.locator(`${tabbar} button`).allTextContents()).toEqual(['观象', '术普', '推算', '经藏', '设置']);
+      expect(app.errors).toEqual([]);
+    } finally {
+      await app.close();
+    }
+  });
+
+  it('a tab click moves to its screen; a detail keeps the tab the user came from; back returns', async () => {
+    const app = await openApp({ hash: '#/', waitFor: tabbar });
+    const { page } = app;
+    try {
+      await page.getByRole('button', { name: '术普' }).click();
+      await page.waitForFunction(() => location.hash === '#/numbers');
+      expect(await currentTab(page)).toBe('术普');
+      expect(await page.locator('h1').first().textContent()).toBe('术普');
+      await page.evaluate(() => (location.hash = '#/r/rec.1'));
+      await page.waitForFunction(() => document.querySelector('h1')?.textContent === '记录');
+      // Typed by hand, so the frame never saw a navigate: the tab falls back to the list's.
+      expect(await currentTab(page)).toBe('观象');
+      await page.getByRole('button', { name: '经藏' }).click();
+      await page.waitForFunction(() => location.hash === '#/docs');
+      await page.goBack();
+      await page.waitForFunction(() => location.hash === '#/r/rec.1');
+      await page.goBack();
+      await page.waitForFunction(() => location.hash === '#/numbers');
+      expect(await currentTab(page)).toBe('术普');
+      const before = await page.evaluate(() => history.length);
+      await page.getByRole('button', { name: '术普' }).click();
+      await page.waitForTimeout(100);
+      expect(await page.evaluate(() => history.length)).toBe(before);
+    } finally {
+      await app.close();
+    }
+  });
+
+  it('the back-to-top button sits above the tab bar and scrolls the page up', async () => {
+    const app = await openApp({ hash: '#/settings', waitFor: tabbar });
+    const { page } = app;
+    try {
+      const button = page.getByRole('button', { name: '返回顶部' });
+      const box = (await button.boundingBox())!;
+      const viewport = page.viewportSize()!;
+      expect([box.width, box.height]).toEqual([48, 48]);
+      expect(viewport.width - (box.x + box.width)).toBeCloseTo(16, 0);
+      expect(viewport.height - (box.y + box.height)).toBeCloseTo(96, 0);
+      await page.evaluate(() => {
+        const filler = document.createElement('div');
+        filler.style.height = '4000px';
+        document.querySelector('.app__main')!.appendChild(filler);
+        window.scrollTo(0, 1500);
+      });
+      await button.click();
+      await page.waitForFunction(() => window.scrollY === 0);
+    } finally {
+      await app.close();
+    }
+  });
+});
