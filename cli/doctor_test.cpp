@@ -1,0 +1,100 @@
+// veydra-cli doctor against real data folders: what it says and its exit
+// status follow the program's own loading rule.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+namespace veydra::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct CliRun {
+  int status;
+  std::string out;
+};
+
+// `environment` is put before the command, e.g. "XDG_DATA_HOME='/x'".
+CliRun run(const std::string& arguments, const std::string& environment = "") {
+  std::string command = environment + " " + std::string(VEYDRA_CLI_PATH) + " " + arguments + " 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  CliRun r{-1, {}};
+  std::array<char, 4096> buffer{};
+  while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) r.out.append(buffer.data(), n);
+  int raw = pclose(pipe);
+  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  return r;
+}
+
+const char* kGood =
+    R"({"format":"kq-almanac-store","version":1,"records":[{"id":"rec.a","deleted_at":null},)"
+    R"({"id":"rec.b","deleted_at":"2026-01-02T00:00:00.000Z"},{"id":"rec.c"}],"tags":[],"updated_at":"2026-01-03T04:05:06.000Z"})";
+
+struct Case {
+  const char* name;
+  const char* store;   // nullptr: no file
+  const char* backup;  // nullptr: no file
+  int status;
+  std::vector<std::string> says;
+};
+
+class DoctorTest : public ::testing::TestWithParam<Case> {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("veydra-doctor-" + std::to_string(::getpid()) + "-" + GetParam().name);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  fs::path dir_;
+};
+
+TEST_P(DoctorTest, ExplainsWhatTheProgramWillDo) {
+  const Case& c = GetParam();
+  if (c.store) std::ofstream(dir_ / "store.json", std::ios::binary) << c.store;
+  if (c.backup) std::ofstream(dir_ / "store.json.bak", std::ios::binary) << c.backup;
+  CliRun r = run("doctor --data-dir '" + dir_.string() + "'");
+  EXPECT_EQ(r.status, c.status) << r.out;
+  for (const auto& phrase : c.says) EXPECT_NE(r.out.find(phrase), std::string::npos) << phrase << "\n" << r.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, DoctorTest,
+    ::testing::Values(
+        Case{"Empty", nullptr, nullptr, 0, {"不存在", "从空白开始"}},
+        Case{"Good", kGood, nullptr, 0,
+             {"共 3 条，其中 1 条已删除", "2 条在用", "2026-01-03T04:05:06.000Z", "使用数据文件里的 2 条记录"}},
+        Case{"BrokenStoreGoodBackup", "{", kGood, 0,
+             {"JSON：无效。parse error at line 1, column 2", "改用备份文件里的 2 条记录"}},
+        Case{"BrokenStoreNoBackup", "{\"format\":", nullptr, 1, {"“桌面数据文件 不是有效的 JSON”"}},
+        Case{"ForeignDocument", R"({"format":"kq-almanac-kb","version":1,"records":[],"tags":[]})", "", 1,
+             {"format 不是 \"kq-almanac-store\"", "“桌面数据文件 不是Veydra的桌面数据文件”"}},
+        Case{"MissingStoreEmptyBackup", nullptr, "", 1, {"空文件", "“桌面数据文件与备份都无法使用”"}},
+        Case{"EmptyStoreGoodBackup", "", kGood, 0, {"改用备份文件"}},
+        Case{"BadBytes", "{\"a\":\"\xff\"}", kGood, 1,
+             {"不是有效的 UTF-8", "失败：stream did not contain valid UTF-8”"}},
+        Case{"NotAStoreButJsonBackupBroken", "[]", "[", 1, {"内容不是一个对象"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Doctor, DataDirWithoutAValueIsAUsageError) {
+  EXPECT_EQ(run("doctor --data-dir").status, 2);
+  EXPECT_EQ(run("doctor --bogus").status, 2);
+}
+
+TEST(Doctor, DefaultFolderComesFromXdgDataHome) {
+  fs::path home = fs::temp_directory_path() / ("veydra-doctor-xdg-" + std::to_string(::getpid()));
+  fs::create_directories(home / "com.orvane.veydra");
+  std::ofstream(home / "com.orvane.veydra" / "store.json") << kGood;
+  CliRun r = run("doctor", "XDG_DATA_HOME='" + home.string() + "'");
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find((home / "com.orvane.veydra").string()), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("使用数据文件里的 2 条记录"), std::string::npos) << r.out;
+  fs::remove_all(home);
+}
+
+}  // namespace
+}  // namespace veydra::cli
