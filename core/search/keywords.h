@@ -38,6 +38,10 @@ std::optional<int> keywordTier(const Record& record, const Keyword& keyword);
 // them misses or there is no keyword.
 std::optional<int> recordTier(const Record& record, const std::vector<Keyword>& keywords);
 
+// The heading of each tier's group of hits, tier 1 first.
+inline constexpr std::string_view kTierHeadings[] = {
+    "术（数）正好是这个数", "正文里有这串字", "术（数）的某一位含这个数", "相关的（每个字都出现）"};
+
 struct SearchHit {
   std::size_t index = 0;  // position in the list searched
   int tier = 1;

@@ -43,6 +43,11 @@ Json segmentsJson(const std::vector<HighlightSegment>& segments) {
 }  // namespace
 
 void registerSearchApi(ApiTable& t) {
+  t["searchTexts"] = [](const Json&) {
+    Json headings = Json::array();
+    for (std::string_view h : kTierHeadings) headings.push_back(std::string(h));
+    return Json{{"tierHeadings", headings}};
+  };
   t["splitKeywords"] = [](const Json& a) { return keywordsJson(splitKeywords(textArg(a, "query"))); };
   t["keywordTier"] = [](const Json& a) {
     auto keywords = splitKeywords(textArg(a, "keyword"));

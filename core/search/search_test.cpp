@@ -6,6 +6,7 @@
 #include "core/common/utf.h"
 #include "core/search/highlight.h"
 #include "core/search/keywords.h"
+#include "core/search/record_index.h"
 #include "core/tests/fixtures.h"
 
 namespace veydra::core {
@@ -52,6 +53,85 @@ TEST(Search, HighlightNeverCutsInsideACharacter) {
     }
     EXPECT_EQ(joined, text) << query;
   }
+}
+
+}  // namespace
+}  // namespace veydra::core
+
+namespace veydra::core {
+namespace {
+
+// Expected values list only the members a case is about: objects match when
+// every listed member matches, lists when they have the same length and match
+// item by item. rowCount and sectionRows count what was answered.
+::testing::AssertionResult matchesSubset(const Json& actual, const Json& expected, const std::string& path) {
+  if (expected.is_object()) {
+    if (!actual.is_object()) return ::testing::AssertionFailure() << path << " is not an object: " << actual.dump();
+    for (auto it = expected.begin(); it != expected.end(); ++it) {
+      Json value;
+      if (it.key() == "rowCount") {
+        value = actual.at("rows").size();
+      } else if (it.key() == "sectionRows") {
+        std::size_t n = 0;
+        for (const Json& s : actual.at("sections")) n += s.at("rows").size();
+        value = n;
+      } else if (!actual.contains(it.key())) {
+        return ::testing::AssertionFailure() << path << "." << it.key() << " is missing";
+      } else {
+        value = actual[it.key()];
+      }
+      auto r = matchesSubset(value, it.value(), path + "." + it.key());
+      if (!r) return r;
+    }
+    return ::testing::AssertionSuccess();
+  }
+  if (expected.is_array()) {
+    if (!actual.is_array() || actual.size() != expected.size())
+      return ::testing::AssertionFailure() << path << ": " << actual.dump() << " vs " << expected.dump();
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+      auto r = matchesSubset(actual[i], expected[i], path + "[" + std::to_string(i) + "]");
+      if (!r) return r;
+    }
+    return ::testing::AssertionSuccess();
+  }
+  if (actual == expected) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << path << ": " << actual.dump() << " vs " << expected.dump();
+}
+
+TEST(RecordIndexFixture, ViewsAnswerAsListed) {
+  const Json fixture = testing::loadFixture("search.json");
+  for (const Json& row : fixture.at("views")) {
+    RecordIndex index;
+    index.loadJson(row.at("records"));
+    EXPECT_TRUE(matchesSubset(index.view(viewRequestFromJson(row.at("request"))), row.at("expected"), "view"))
+        << row.at("note").get<std::string>();
+  }
+}
+
+TEST(RecordIndexFixture, FactsAnswerAsListed) {
+  const Json fixture = testing::loadFixture("search.json");
+  for (const Json& row : fixture.at("facts")) {
+    RecordIndex index;
+    index.loadJson(Json::array({row.at("record")}));
+    EXPECT_TRUE(matchesSubset(index.facts(0), row.at("expected"), "facts")) << row.at("note").get<std::string>();
+  }
+}
+
+TEST(RecordIndex, SiblingLinksAndDrawerNumbersNamePositions) {
+  RecordIndex index;
+  index.loadJson(Json::parse(R"([
+    {"id":"rec.self","shu":7,"source":"澳门 01.02.03.04.05.06.07","occurred_at":"2026-12-09T12:00:00.000Z"},
+    {"id":"rec.new3","shu":3,"source":"澳门 01.02.03.04.05.06.07","occurred_at":"2026-12-08T12:00:00.000Z"},
+    {"id":"rec.any3","shu":3,"source":"福术平码 03","occurred_at":"2026-12-07T12:00:00.000Z"}])"));
+  EXPECT_EQ(index.siblingLinks(std::string("澳门 01.02.03.04.05.06.07")),
+            Json::parse(R"({"7":{"id":"rec.self","i":0},"3":{"id":"rec.new3","i":1}})"));
+  EXPECT_EQ(index.firstOtherWithNumber(3, "rec.new3"), 2);
+  EXPECT_EQ(index.firstOtherWithNumber(7, "rec.self"), -1);
+}
+
+TEST(RecordIndex, BadRequestMembersAreRefused) {
+  EXPECT_THROW(viewRequestFromJson(Json::parse(R"({"limit":"50"})")), std::invalid_argument);
+  EXPECT_EQ(viewRequestFromJson(Json::parse(R"({"query":null})")).query, "");
 }
 
 }  // namespace

@@ -25,6 +25,12 @@ export function isCoreLoaded(): boolean {
   return loaded !== null;
 }
 
+/** The loaded module itself, for the stateful classes it exports (RecordIndex). */
+export function coreModule(): unknown {
+  if (!loaded) throw new CoreError('core not loaded: await loadCore() first');
+  return loaded;
+}
+
 // JSON cannot carry a lone surrogate to the C++ parser; U+FFFD takes its place
 // and keeps every UTF-16 position unchanged.
 function wellFormed(_key: string, value: unknown): unknown {

@@ -1,0 +1,60 @@
+// veydra-cli list: the list screen's number sections over the live records of
+// the desktop data folder. It only reads.
+#include "cli/commands/search.h"
+#include "core/vocabulary/display_formats.h"
+
+namespace veydra::cli {
+namespace {
+
+using core::Json;
+
+int runList(Args& args, Io& io) {
+  const Command& self = commandNamed("list");
+  bool missing = false;
+  auto dataDir = args.takeOption("data-dir", &missing);
+  if (missing) return usageError(io, self, "--data-dir 需要一个文件夹");
+  bool json = args.takeFlag("json");
+  core::ViewRequest request;
+  std::string problem;
+  // The role filter is accepted for symmetry with search; sections ignore it, as on screen.
+  if (!takeFilters(args, request, &problem)) return usageError(io, self, problem);
+  if (auto unknown = args.unknownOption()) return usageError(io, self, "不认识的选项：" + *unknown);
+  if (!args.rest().empty()) return usageError(io, self, "list 不接受其他参数：" + args.rest().front());
+
+  LiveRecords live;
+  if (!readLiveRecords(dataDir, live, io)) return kExitFailed;
+  request.query.clear();
+  request.mode = "sections";
+  request.limit = static_cast<long long>(live.index.size());
+  Json view = live.index.view(request);
+
+  if (json) {
+    Json sections = Json::array();
+    for (const Json& s : view["sections"]) {
+      Json ids = Json::array();
+      for (const Json& row : s["rows"]) ids.push_back(row["id"]);
+      sections.push_back({{"key", s["key"]}, {"ids", ids}});
+    }
+    io.out << core::toCompactJson(sections) << '\n';
+    return kExitOk;
+  }
+  if (view["total"].get<std::size_t>() == 0) {
+    io.out << (request.type == "all" ? "还没有记录" : "这个分类还没有记录") << '\n';
+    return kExitOk;
+  }
+  for (const Json& s : view["sections"]) {
+    const Json& key = s["key"];
+    std::string label = key.is_number_integer() ? core::pad2(key.get<long long>()) : key.dump();
+    io.out << "术 " << label << "  " << s["rows"].size() << " 条\n";
+    for (const Json& row : s["rows"])
+      printRecordLine(row, live.index.record(row["i"].get<std::size_t>()).content, io);
+  }
+  return kExitOk;
+}
+
+}  // namespace
+
+static const Registration kList{{"list", "[--type T] [--data-dir DIR] [--json]",
+                                 "按术（数）分组列出桌面数据里的记录（只读）", runList}};
+
+}  // namespace veydra::cli

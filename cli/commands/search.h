@@ -1,0 +1,36 @@
+// What `veydra-cli search` and `veydra-cli list` share: the live records of the
+// desktop data folder, read the way the program reads them at start-up
+// (store.json, or its backup when store.json cannot be used), and the filter
+// options of both commands.
+//
+//   LiveRecords live;
+//   if (!readLiveRecords(dataDir, live, io)) return kExitFailed;   // message printed
+//   live.index.view(request)                                        // newest first
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "cli/command.h"
+#include "core/search/record_index.h"
+
+namespace veydra::cli {
+
+struct LiveRecords {
+  core::RecordIndex index;
+  std::string file;  // which file was read: "store.json", "store.json.bak" or "" (none yet)
+};
+
+// Reads the data folder `dataDir` (the app data folder when nullopt). A folder
+// without a store is an empty journal. Prints "veydra-cli: {message}" and
+// answers false when neither file can be used.
+bool readLiveRecords(const std::optional<std::string>& dataDir, LiveRecords& live, Io& io);
+
+// --type and --role: the key or `all`; a type may also be named by a label or
+// alias ("澳门"). Answers false with `*problem` set for an unknown value.
+bool takeFilters(Args& args, core::ViewRequest& request, std::string* problem);
+
+// "  05  rec.…  {draw}  {date}  {content on one line}"
+void printRecordLine(const core::Json& row, const std::string& content, Io& io);
+
+}  // namespace veydra::cli

@@ -1,0 +1,161 @@
+// veydra-cli search and list against real store files in a temporary folder.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct CliRun {
+  int status = -1;
+  std::string out;
+};
+
+std::string quoted(const std::string& word) {
+  std::string q = "'";
+  for (char c : word) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+CliRun runCli(const std::vector<std::string>& words, bool withStderr = false) {
+  std::string command = "TZ=Asia/Shanghai " + quoted(VEYDRA_CLI_PATH);
+  for (const auto& w : words) command += " " + quoted(w);
+  if (withStderr) command += " 2>&1";
+  else command += " 2>/dev/null";
+  CliRun run;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return run;
+  char buffer[4096];
+  std::size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, n);
+  int raw = pclose(pipe);
+  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  return run;
+}
+
+class SearchListCli : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("veydra-cli-search-" + std::to_string(::getpid()) + "-" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  void write(const std::string& name, const std::string& text) {
+    std::ofstream(dir_ / name, std::ios::binary) << text;
+  }
+  void writeStore(const std::string& records) {
+    write("store.json", R"({"format":"kq-almanac-store","version":1,"records":[)" + records +
+                            R"(],"tags":[],"updated_at":"2026-12-01T00:00:00.000Z"})");
+  }
+  std::vector<std::string> with(std::vector<std::string> words) {
+    words.push_back("--data-dir");
+    words.push_back(dir_.string());
+    return words;
+  }
+
+  fs::path dir_;
+};
+
+const char* kRecords = R"(
+  {"id":"rec.one","content":"一只鸟","source":"澳术平码 01","shu":1,"occurred_at":"2026-12-01T12:00:00.000Z","occurred_precision":"day","created_at":"2026-12-01T00:00:00.000Z"},
+  {"id":"rec.ten","content":"十只\n鸟","source":"香港特码 10","shu":10,"occurred_at":"2026-12-09T12:00:00.000Z","occurred_precision":"day","created_at":"2026-12-01T00:00:00.000Z"},
+  {"id":"rec.21","content":"二十一只鸟","source":"澳门 01.02.03.04.05.06.21","shu":21,"occurred_at":"2026-12-05T12:00:00.000Z","occurred_precision":"day","created_at":"2026-12-01T00:00:00.000Z"},
+  {"id":"rec.gone","content":"删掉的 1","source":null,"shu":1,"occurred_at":"2026-12-10T12:00:00.000Z","occurred_precision":"day","created_at":"2026-12-01T00:00:00.000Z","deleted_at":"2026-12-11T00:00:00.000Z"})";
+
+TEST_F(SearchListCli, JsonHitsComeInHitOrderWithoutTombstones) {
+  writeStore(kRecords);
+  CliRun r = runCli(with({"search", "1", "--json"}));
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, R"([{"id":"rec.one","tier":1},{"id":"rec.ten","tier":3},{"id":"rec.21","tier":3}])"
+                   "\n");
+}
+
+TEST_F(SearchListCli, TextGroupsHitsUnderTheirTierHeadings) {
+  writeStore(kRecords);
+  CliRun r = runCli(with({"search", "1"}));
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out,
+            "术（数）正好是这个数  1 条\n"
+            "  01  rec.one  澳术平码 01  12月1日  一只鸟\n"
+            "术（数）的某一位含这个数  2 条\n"
+            "  10  rec.ten  香术特码 10  12月9日  十只 鸟\n"
+            "  21  rec.21  01.02.03.04.05.06.21  12月5日  二十一只鸟\n");
+}
+
+TEST_F(SearchListCli, TypeAndRoleFiltersNarrowTheCandidates) {
+  writeStore(kRecords);
+  EXPECT_EQ(runCli(with({"search", "鸟", "--type", "澳门", "--json"})).out,
+            R"([{"id":"rec.21","tier":2},{"id":"rec.one","tier":2}])"
+            "\n");
+  EXPECT_EQ(runCli(with({"search", "鸟", "--role", "special", "--json"})).out,
+            R"([{"id":"rec.ten","tier":2},{"id":"rec.21","tier":2}])"
+            "\n");
+}
+
+TEST_F(SearchListCli, BlankQueryIsNoQueryAndFindsNothing) {
+  writeStore(kRecords);
+  CliRun r = runCli(with({"search", " \u3000 ", "--json"}));
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "[]\n");
+}
+
+TEST_F(SearchListCli, ListPrintsNumberSectionsAscending) {
+  writeStore(kRecords);
+  CliRun r = runCli(with({"list", "--json"}));
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, R"([{"key":1,"ids":["rec.one"]},{"key":10,"ids":["rec.ten"]},{"key":21,"ids":["rec.21"]}])"
+                   "\n");
+  EXPECT_EQ(runCli(with({"list", "--type", "hk"})).out, "术 10  1 条\n  10  rec.ten  香术特码 10  12月9日  十只 鸟\n");
+  EXPECT_EQ(runCli(with({"list", "--type", "fc"})).out, "这个分类还没有记录\n");
+}
+
+TEST_F(SearchListCli, UnusableStoreFallsBackToTheBackup) {
+  write("store.json", "{ not json");
+  write("store.json.bak", R"({"format":"kq-almanac-store","version":1,"records":[)" + std::string(kRecords) +
+                              R"(],"tags":[]})");
+  CliRun r = runCli(with({"list", "--json"}));
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.out.find("rec.ten"), std::string::npos);
+}
+
+TEST_F(SearchListCli, BothFilesUnusableFailsWithTheMessage) {
+  write("store.json", "{ not json");
+  write("store.json.bak", "[]");
+  CliRun r = runCli(with({"search", "鸟"}), true);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find("veydra-cli: 桌面数据文件 不是有效的 JSON"), std::string::npos) << r.out;
+}
+
+TEST_F(SearchListCli, AFolderWithoutStoreIsAnEmptyJournal) {
+  EXPECT_EQ(runCli(with({"list"})).out, "还没有记录\n");
+  EXPECT_EQ(runCli(with({"search", "鸟"})).out, "没有相关记录\n");
+}
+
+TEST_F(SearchListCli, BadUsageExitsWithTwo) {
+  EXPECT_EQ(runCli(with({"search"})).status, 2);
+  EXPECT_EQ(runCli(with({"search", "鸟", "--type", "xyz"})).status, 2);
+  EXPECT_EQ(runCli(with({"search", "鸟", "--role", "top"})).status, 2);
+  EXPECT_EQ(runCli(with({"list", "extra"})).status, 2);
+  EXPECT_EQ(runCli(with({"list", "--frobnicate"})).status, 2);
+}
+
+TEST_F(SearchListCli, BothCommandsOnlyRead) {
+  writeStore(kRecords);
+  auto before = fs::last_write_time(dir_ / "store.json");
+  runCli(with({"search", "鸟"}));
+  runCli(with({"list"}));
+  EXPECT_EQ(fs::last_write_time(dir_ / "store.json"), before);
+  EXPECT_FALSE(fs::exists(dir_ / "store.json.bak"));
+  EXPECT_FALSE(fs::exists(dir_ / "store.json.tmp"));
+}
+
+}  // namespace

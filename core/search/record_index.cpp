@@ -1,0 +1,274 @@
+#include "core/search/record_index.h"
+
+#include <algorithm>
+#include <set>
+#include <stdexcept>
+
+#include "core/records/order.h"
+#include "core/search/highlight.h"
+#include "core/search/sections.h"
+#include "core/search/siblings.h"
+#include "core/vocabulary/display_formats.h"
+#include "core/vocabulary/filter_choices.h"
+
+namespace veydra::core {
+namespace {
+
+Json segmentsJson(const std::vector<HighlightSegment>& segments) {
+  Json out = Json::array();
+  for (const HighlightSegment& s : segments) out.push_back({{"text", s.text}, {"marked", s.marked}});
+  return out;
+}
+
+std::string numberText(const Record& r) {
+  if (auto n = r.shuInteger()) return pad2(*n);
+  return shuText(r);
+}
+
+template <class T>
+T member(const Json& args, const char* name, T fallback) {
+  if (!args.is_object() || !args.contains(name) || args[name].is_null()) return fallback;
+  const Json& v = args[name];
+  if constexpr (std::is_same_v<T, std::string>) {
+    if (!v.is_string()) throw std::invalid_argument(std::string(name) + " must be a text");
+  } else {
+    if (!v.is_number()) throw std::invalid_argument(std::string(name) + " must be a number");
+  }
+  return v.get<T>();
+}
+
+// Distinct numbers among `rows`: stored values compare as numbers.
+std::size_t distinctNumbers(const std::vector<Record>& records, const std::vector<std::size_t>& rows) {
+  std::set<double> numbers;
+  std::size_t other = 0;
+  for (std::size_t i : rows) {
+    const Json& shu = records[i].shu;
+    if (shu.is_number()) numbers.insert(shu.get<double>());
+    else other = 1;
+  }
+  return numbers.size() + other;
+}
+
+Json optionalText(const std::optional<std::string>& v) { return v ? Json(*v) : Json(nullptr); }
+
+}  // namespace
+
+ViewRequest viewRequestFromJson(const Json& args) {
+  ViewRequest q;
+  q.type = member<std::string>(args, "type", q.type);
+  q.role = member<std::string>(args, "role", q.role);
+  q.query = member<std::string>(args, "query", q.query);
+  q.mode = member<std::string>(args, "mode", q.mode);
+  q.offset = member<long long>(args, "offset", q.offset);
+  q.limit = member<long long>(args, "limit", q.limit);
+  return q;
+}
+
+void RecordIndex::load(std::vector<Record> records) {
+  records_ = std::move(records);
+  readings_.clear();
+  readings_.reserve(records_.size());
+  for (const Record& r : records_) {
+    Reading entry;
+    if (!r.isDeleted()) {
+      entry.reading = parseSource(r.source ? std::optional<std::string_view>(*r.source) : std::nullopt,
+                                  r.shuInteger());
+      if (entry.reading) entry.type = typeKeyOf(entry.reading->type);
+      entry.role = readingRole(entry.reading);
+    }
+    readings_.push_back(std::move(entry));
+  }
+}
+
+void RecordIndex::loadJson(const Json& rows) {
+  if (!rows.is_array()) throw std::invalid_argument("records must be a list");
+  std::vector<Record> records;
+  records.reserve(rows.size());
+  for (const Json& row : rows) records.push_back(recordFromJson(row));
+  load(std::move(records));
+}
+
+std::vector<std::size_t> RecordIndex::typeFiltered(std::string_view type) const {
+  std::optional<LotteryType> wanted;
+  bool all = type == kFilterAll;
+  if (!all) {
+    wanted = lotteryTypeFromKey(type);
+    if (!wanted) return {};
+  }
+  std::vector<std::size_t> out;
+  out.reserve(records_.size());
+  for (std::size_t i = 0; i < records_.size(); ++i) {
+    if (records_[i].isDeleted()) continue;
+    if (all || readings_[i].type == wanted) out.push_back(i);
+  }
+  return out;
+}
+
+std::vector<std::size_t> RecordIndex::roleCandidates(const std::vector<std::size_t>& rows,
+                                                     std::string_view role) const {
+  if (role == kFilterAll) return rows;
+  std::optional<NumberRole> wanted = numberRoleFromKey(role);
+  std::vector<std::size_t> out;
+  if (!wanted) return out;
+  for (std::size_t i : rows)
+    if (readings_[i].role == wanted) out.push_back(i);
+  return out;
+}
+
+Json RecordIndex::typeCounts() const {
+  Json counts = Json::object();
+  std::size_t all = 0;
+  std::array<std::size_t, kLotteryTypes.size()> perType{};
+  for (std::size_t i = 0; i < records_.size(); ++i) {
+    if (records_[i].isDeleted()) continue;
+    ++all;
+    if (readings_[i].type) ++perType[static_cast<std::size_t>(*readings_[i].type)];
+  }
+  counts["all"] = all;
+  for (const auto& info : kLotteryTypes) counts[std::string(info.key)] = perType[static_cast<std::size_t>(info.type)];
+  return counts;
+}
+
+Json RecordIndex::facts(std::size_t i) const {
+  if (i >= records_.size()) return nullptr;
+  const Record& r = records_[i];
+  const Reading& rd = readings_[i];
+  Json out = {{"i", i},
+              {"id", r.id},
+              {"number", numberText(r)},
+              {"shortDate", formatShortDate(r)},
+              {"fullDate", formatFullDate(r)},
+              {"entered", formatEntered(r.createdAt)},
+              {"reading", nullptr}};
+  if (!rd.reading) return out;
+  const SourceReading& s = *rd.reading;
+  Json drawn = Json::array();
+  auto shu = r.shuInteger();
+  for (std::size_t k = 0; k < s.numbers.size(); ++k) {
+    int n = s.numbers[k];
+    drawn.push_back({{"n", n},
+                     {"text", pad2(n)},
+                     {"hit", shu && *shu == n},
+                     // "---" stands before the first back number when there are front ones.
+                     {"backStart", !rd.reading->role && !s.front.empty() && k == s.front.size()}});
+  }
+  Json status;
+  if (!s.hitIndex) status = {{"kind", "miss"}};
+  else if (s.role) status = {{"kind", "role"}, {"role", numberRoleInfo(*s.role).key}};
+  else status = {{"kind", "position"}, {"position", *s.hitIndex + 1}};
+  out["reading"] = {{"type", s.type},
+                    {"typeKey", rd.type ? Json(std::string(lotteryTypeInfo(*rd.type).key)) : Json(nullptr)},
+                    {"draw", s.draw},
+                    {"form", s.role ? "role" : "draw"},
+                    {"role", s.role ? Json(std::string(numberRoleInfo(*s.role).key)) : Json(nullptr)},
+                    {"readingRole", rd.role ? Json(std::string(numberRoleInfo(*rd.role).key)) : Json(nullptr)},
+                    {"hitIndex", s.hitIndex ? Json(*s.hitIndex) : Json(nullptr)},
+                    {"status", status},
+                    {"drawn", drawn}};
+  return out;
+}
+
+Json RecordIndex::rowJson(std::size_t i, int tier, const std::vector<Keyword>& keywords,
+                          bool digitNumberMarks) const {
+  Json row = facts(i);
+  if (tier > 0) row["tier"] = tier;
+  if (keywords.empty()) return row;
+  const std::string number = row["number"].get<std::string>();
+  row["content"] = segmentsJson(highlightSegments(records_[i].content, keywords));
+  if (digitNumberMarks) {
+    std::vector<Keyword> digits;
+    for (const Keyword& k : keywords)
+      if (k.digit) digits.push_back(k);
+    row["numberMarks"] = segmentsJson(highlightSegments(number, digits));
+    row["digitKeywords"] = digitKeywordsIn(number, keywords);
+  } else {
+    row["numberMarks"] = segmentsJson(highlightSegments(number, keywords));
+  }
+  return row;
+}
+
+Json RecordIndex::view(const ViewRequest& q) const {
+  const std::vector<Keyword> keywords = splitKeywords(q.query);
+  const std::vector<std::size_t> filtered = typeFiltered(q.type);
+  const bool rowsMode = q.mode == "rows";
+  const std::size_t offset = q.offset > 0 ? static_cast<std::size_t>(q.offset) : 0;
+  const std::size_t limit = q.limit > 0 ? static_cast<std::size_t>(q.limit) : 0;
+
+  Json out = Json::object();
+  out["counts"] = typeCounts();
+  out["filteredCount"] = filtered.size();
+  out["filteredDistinct"] = distinctNumbers(records_, filtered);
+  // The list's "最近" date: occurred_at, else created_at, of the first filtered record.
+  out["filteredLatest"] = filtered.empty() ? Json(nullptr) : Json(std::string(effectiveTime(records_[filtered[0]])));
+  out["query"] = !keywords.empty();
+  out["keywords"] = Json::array();
+  for (const Keyword& k : keywords) out["keywords"].push_back({{"text", k.text}, {"digit", k.digit}});
+
+  std::vector<std::size_t> shown;
+  if (!keywords.empty()) {
+    std::vector<SearchHit> hits = searchRecords(records_, roleCandidates(filtered, q.role), keywords);
+    Json tiers = {{"1", 0}, {"2", 0}, {"3", 0}, {"4", 0}};
+    for (const SearchHit& h : hits) tiers[std::to_string(h.tier)] = tiers[std::to_string(h.tier)].get<int>() + 1;
+    out["tierCounts"] = tiers;
+    Json rows = Json::array();
+    for (std::size_t k = offset; k < hits.size() && k < offset + limit; ++k)
+      rows.push_back(rowJson(hits[k].index, hits[k].tier, keywords, !rowsMode));
+    out["rows"] = rows;
+    shown.reserve(hits.size());
+    for (const SearchHit& h : hits) shown.push_back(h.index);
+  } else {
+    shown = filtered;
+    if (rowsMode) {
+      Json rows = Json::array();
+      for (std::size_t k = offset; k < filtered.size() && k < offset + limit; ++k)
+        rows.push_back(rowJson(filtered[k], 0, keywords, false));
+      out["rows"] = rows;
+    } else {
+      Json sections = Json::array();
+      for (const NumberSection& s : takeRows(groupByNumber(records_, filtered), q.limit)) {
+        Json rows = Json::array();
+        for (std::size_t i : s.rows) rows.push_back(facts(i));
+        sections.push_back({{"key", s.key}, {"rows", rows}});
+      }
+      out["sections"] = sections;
+    }
+  }
+  out["total"] = shown.size();
+  // The workbench's summary is taken over the rows it shows, with occurred_at only.
+  out["shownDistinct"] = distinctNumbers(records_, shown);
+  out["shownLatest"] = shown.empty() ? Json(nullptr) : optionalText(records_[shown[0]].occurredAt);
+  return out;
+}
+
+Json RecordIndex::siblingLinks(const std::optional<std::string>& source) const {
+  Json out = Json::object();
+  for (const auto& [number, id] : core::siblingLinks(records_, source)) {
+    for (std::size_t i = 0; i < records_.size(); ++i)
+      if (records_[i].id == id && !records_[i].isDeleted()) {
+        out[std::to_string(number)] = {{"id", id}, {"i", i}};
+        break;
+      }
+  }
+  return out;
+}
+
+long long RecordIndex::firstOtherWithNumber(int number, std::string_view exceptId) const {
+  const Record* r = core::firstOtherWithNumber(records_, number, exceptId);
+  return r ? static_cast<long long>(r - records_.data()) : -1;
+}
+
+Json RecordIndex::numberIndex() const {
+  Json entries = Json::array();
+  for (const NumberIndexEntry& e : buildNumberIndex(records_)) {
+    Json sources = Json::array();
+    for (const NumberIndexSource& s : e.sources)
+      sources.push_back({{"i", s.record}, {"role", numberRoleInfo(s.role).key}, {"position", s.position}});
+    entries.push_back({{"type", lotteryTypeInfo(e.type).key},
+                       {"role", numberRoleInfo(e.role).key},
+                       {"number", e.number},
+                       {"sources", sources}});
+  }
+  return {{"entries", entries}, {"counts", typeCounts()}};
+}
+
+}  // namespace veydra::core

@@ -1,0 +1,95 @@
+// One load of the records, read once and asked many times: the list screen and
+// the workbench ask it for every keystroke, filter change and page, and get
+// back only what they draw (positions in the loaded list, counts, marks).
+//
+//   RecordIndex index;
+//   index.load(records);                               // newest first, as listed by the store
+//   ViewRequest q{.type = "aomen", .query = "05 鸟", .limit = 50};
+//   Json v = index.view(q);
+//   v["total"] == number of hits; v["hits"][0] == {"i": 3, "tier": 2, "content": [...segments], ...}
+//
+// A row is named by its position `i` in the list given to load(). Readings are
+// taken once per load; nothing is refreshed until the next load().
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/common/json.h"
+#include "core/records/record.h"
+#include "core/search/keywords.h"
+#include "core/vocabulary/lottery_type.h"
+#include "core/vocabulary/number_index.h"
+#include "core/vocabulary/number_role.h"
+#include "core/vocabulary/source_reading.h"
+
+namespace veydra::core {
+
+struct ViewRequest {
+  std::string type = "all";  // `all` or a type key
+  std::string role = "all";  // `all` or a role key
+  std::string query;
+  // "sections": no query → number sections of the type-filtered records;
+  // "rows": no query → the type-filtered records in their order.
+  // With a query both answer the hits in hit order.
+  std::string mode = "sections";
+  long long offset = 0;  // rows/hits skipped (paging); sections always start at 0
+  long long limit = 50;
+};
+
+// Reads {"type","role","query","mode","offset","limit"}; missing members keep
+// their defaults. Throws std::invalid_argument on a member of the wrong type.
+ViewRequest viewRequestFromJson(const Json& args);
+
+class RecordIndex {
+ public:
+  RecordIndex() = default;
+  RecordIndex(const RecordIndex&) = delete;
+  RecordIndex& operator=(const RecordIndex&) = delete;
+
+  // Replaces the loaded list. Deleted rows are kept in place (positions stay
+  // those of the caller's list) but never shown or counted.
+  void load(std::vector<Record> records);
+  void loadJson(const Json& rows);
+  std::size_t size() const { return records_.size(); }
+  const Record& record(std::size_t i) const { return records_[i]; }
+
+  // What a screen shows for the request; see the members in view() below.
+  Json view(const ViewRequest& request) const;
+
+  // The display facts of one row: number, dates, reading, hit status and the
+  // drawn numbers; null for a position out of range.
+  Json facts(std::size_t i) const;
+
+  // Number → position of the newest live record with exactly this source.
+  Json siblingLinks(const std::optional<std::string>& source) const;
+  // Position of the first live record other than `exceptId` with `number`, or -1.
+  long long firstOtherWithNumber(int number, std::string_view exceptId) const;
+
+  // The number index with sources as positions, and the type counts it shows.
+  Json numberIndex() const;
+
+  // Positions of the live records a type filter lets through, in order.
+  std::vector<std::size_t> typeFiltered(std::string_view type) const;
+  // Of those, the ones whose reading role equals `role` (all for `all`).
+  std::vector<std::size_t> roleCandidates(const std::vector<std::size_t>& rows, std::string_view role) const;
+  // {"all": live records, "aomen": …, "hk": …, "fc": …, "dlt": …}
+  Json typeCounts() const;
+
+ private:
+  struct Reading {
+    std::optional<SourceReading> reading;
+    std::optional<LotteryType> type;
+    std::optional<NumberRole> role;  // readingRole of the reading
+  };
+
+  Json rowJson(std::size_t i, int tier, const std::vector<Keyword>& keywords, bool digitNumberMarks) const;
+
+  std::vector<Record> records_;
+  std::vector<Reading> readings_;
+};
+
+}  // namespace veydra::core

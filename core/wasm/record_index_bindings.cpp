@@ -1,0 +1,78 @@
+// The record index as a class of the WebAssembly module: built once per load of
+// the records, then asked per keystroke without sending the records again.
+// Every method answers a JSON text {"ok":true,"value":…} or {"ok":false,"error":…};
+// exceptions stay inside this file.
+#include <emscripten/bind.h>
+
+#include <exception>
+#include <string>
+
+#include "core/common/json.h"
+#include "core/search/record_index.h"
+
+namespace {
+
+using veydra::core::Json;
+
+template <class F>
+std::string answer(F&& body) {
+  try {
+    return veydra::core::toCompactJson(Json{{"ok", true}, {"value", body()}});
+  } catch (const std::exception& e) {
+    return veydra::core::toCompactJson(Json{{"ok", false}, {"error", e.what()}});
+  }
+}
+
+Json parsed(const std::string& text) {
+  std::string error;
+  auto value = veydra::core::parseJson(text, &error);
+  if (!value) throw std::invalid_argument("arguments are not JSON: " + error);
+  return *value;
+}
+
+class RecordIndexHandle {
+ public:
+  std::string load(const std::string& recordsJson) {
+    return answer([&] {
+      index_.loadJson(parsed(recordsJson));
+      return Json(index_.size());
+    });
+  }
+  std::string view(const std::string& requestJson) const {
+    return answer([&] { return index_.view(veydra::core::viewRequestFromJson(parsed(requestJson))); });
+  }
+  std::string facts(int i) const {
+    return answer([&] { return i < 0 ? Json(nullptr) : index_.facts(static_cast<std::size_t>(i)); });
+  }
+  std::string siblingLinks(const std::string& sourceJson) const {
+    return answer([&] {
+      Json source = parsed(sourceJson);
+      return index_.siblingLinks(source.is_string() ? std::optional<std::string>(source.get<std::string>())
+                                                    : std::nullopt);
+    });
+  }
+  int firstOtherWithNumber(int number, const std::string& exceptId) const {
+    return static_cast<int>(index_.firstOtherWithNumber(number, exceptId));
+  }
+  std::string numberIndex() const {
+    return answer([&] { return index_.numberIndex(); });
+  }
+  int size() const { return static_cast<int>(index_.size()); }
+
+ private:
+  veydra::core::RecordIndex index_;
+};
+
+}  // namespace
+
+EMSCRIPTEN_BINDINGS(veydra_record_index) {
+  emscripten::class_<RecordIndexHandle>("RecordIndex")
+      .constructor<>()
+      .function("load", &RecordIndexHandle::load)
+      .function("view", &RecordIndexHandle::view)
+      .function("facts", &RecordIndexHandle::facts)
+      .function("siblingLinks", &RecordIndexHandle::siblingLinks)
+      .function("firstOtherWithNumber", &RecordIndexHandle::firstOtherWithNumber)
+      .function("numberIndex", &RecordIndexHandle::numberIndex)
+      .function("size", &RecordIndexHandle::size);
+}

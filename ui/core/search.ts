@@ -1,0 +1,180 @@
+// Search, highlighting and the derived lists of the record screens, from the
+// core. Screens that redo them per keystroke hold a `RecordIndex` built once
+// per load of the records; it answers positions into that list, so the
+// records are not sent again.
+//
+//   const index = createRecordIndex(records);       // newest first, from listRecords()
+//   const v = index.view({ query: '05 鸟', type: 'aomen' });
+//   v.rows[0].tier === 2; records[v.rows[0].i].id === v.rows[0].id
+//   index.dispose();                                  // frees the core's copy
+import { CoreError, callCore, coreModule } from './index';
+
+export interface Keyword {
+  text: string;
+  digit: boolean;
+}
+export interface HighlightSegment {
+  text: string;
+  marked: boolean;
+}
+export type Tier = 1 | 2 | 3 | 4;
+export type TypeKey = 'aomen' | 'hk' | 'fc' | 'dlt';
+export type RoleKey = 'flat' | 'special';
+export type TypeFilter = 'all' | TypeKey;
+export type RoleFilter = 'all' | RoleKey;
+
+export const splitKeywords = (query: string): Keyword[] => callCore('splitKeywords', { query });
+export const keywordTier = (record: object, keyword: string): Tier | null =>
+  callCore('keywordTier', { record, keyword });
+export const searchRecords = (records: readonly object[], query: string): { id: string; tier: Tier }[] =>
+  callCore('searchRecords', { records, query });
+export const highlightSegments = (text: string, query: string): HighlightSegment[] =>
+  callCore('highlightSegments', { text, query });
+export const groupByNumber = (records: readonly object[]): { key: number; ids: string[] }[] =>
+  callCore('groupByNumber', { records });
+export const takeRows = (sections: { key: number; ids: string[] }[], limit: number): { key: number; ids: string[] }[] =>
+  callCore('takeRows', { sections, limit });
+/** Number (as text) → id of the newest live record with exactly this source. */
+export const siblingLinks = (records: readonly object[], source: string | null): Record<string, string> =>
+  callCore('siblingLinks', { records, source });
+
+export type HitStatus =
+  | { kind: 'miss' }
+  | { kind: 'role'; role: RoleKey }
+  | { kind: 'position'; position: number };
+
+export interface DrawnNumber {
+  n: number;
+  text: string;
+  /** equals the record's own number */
+  hit: boolean;
+  /** the first back number after front ones: "---" stands before it */
+  backStart: boolean;
+}
+
+export interface ReadingFacts {
+  type: string;
+  typeKey: TypeKey | null;
+  draw: string;
+  form: 'role' | 'draw';
+  role: RoleKey | null;
+  readingRole: RoleKey | null;
+  hitIndex: number | null;
+  status: HitStatus;
+  drawn: DrawnNumber[];
+}
+
+/** What a screen shows of one record, computed once per load. */
+export interface RowFacts {
+  i: number;
+  id: string;
+  /** the number through pad2 */
+  number: string;
+  shortDate: string;
+  fullDate: string;
+  entered: string;
+  reading: ReadingFacts | null;
+  tier?: Tier;
+  /** with a query: the content and the number with their marks */
+  content?: HighlightSegment[];
+  numberMarks?: HighlightSegment[];
+  /** list hits only: the digit keywords found in the two-digit number */
+  digitKeywords?: string[];
+}
+
+export interface ViewRequest {
+  type?: TypeFilter;
+  role?: RoleFilter;
+  query?: string;
+  /** sections (list screen) or rows (workbench) when there is no query */
+  mode?: 'sections' | 'rows';
+  offset?: number;
+  limit?: number;
+}
+
+export type TypeCounts = Record<'all' | TypeKey, number>;
+
+export interface ViewAnswer {
+  counts: TypeCounts;
+  filteredCount: number;
+  filteredDistinct: number;
+  /** occurred_at, else created_at, of the first type-filtered record */
+  filteredLatest: string | null;
+  query: boolean;
+  keywords: Keyword[];
+  total: number;
+  shownDistinct: number;
+  /** occurred_at of the first shown row (null when it has none) */
+  shownLatest: string | null;
+  tierCounts?: Record<'1' | '2' | '3' | '4', number>;
+  rows?: RowFacts[];
+  sections?: { key: number; rows: RowFacts[] }[];
+}
+
+export interface NumberIndexAnswer {
+  entries: {
+    type: TypeKey;
+    role: RoleKey;
+    number: number;
+    sources: { i: number; role: RoleKey; position: number }[];
+  }[];
+  counts: TypeCounts;
+}
+
+interface NativeIndex {
+  load(json: string): string;
+  view(json: string): string;
+  facts(i: number): string;
+  siblingLinks(json: string): string;
+  firstOtherWithNumber(n: number, exceptId: string): number;
+  numberIndex(): string;
+  delete(): void;
+}
+
+function unwrap<T>(text: string): T {
+  const answer = JSON.parse(text) as { ok: true; value: T } | { ok: false; error: string };
+  if (!answer.ok) throw new CoreError(answer.error);
+  return answer.value;
+}
+
+function wellFormed(_key: string, value: unknown): unknown {
+  return typeof value === 'string' ? value.toWellFormed() : value;
+}
+
+export interface RecordIndex {
+  readonly size: number;
+  view(request: ViewRequest): ViewAnswer;
+  facts(i: number): RowFacts | null;
+  /** Number (as text) → {id, i} of the newest live record with exactly this source. */
+  siblingLinks(source: string | null | undefined): Record<string, { id: string; i: number }>;
+  /** Position of the first record other than `exceptId` with that number, or -1. */
+  firstOtherWithNumber(number: number, exceptId: string): number;
+  numberIndex(): NumberIndexAnswer;
+  dispose(): void;
+}
+
+/** Reads `records` (the screen's list, newest first) into the core once. */
+export function createRecordIndex(records: readonly object[]): RecordIndex {
+  const Ctor = (coreModule() as { RecordIndex: new () => NativeIndex }).RecordIndex;
+  const native = new Ctor();
+  let size: number;
+  try {
+    size = unwrap<number>(native.load(JSON.stringify(records, wellFormed)));
+  } catch (e) {
+    native.delete();
+    throw e;
+  }
+  let disposed = false;
+  return {
+    size,
+    view: (request) => unwrap(native.view(JSON.stringify(request, wellFormed))),
+    facts: (i) => unwrap(native.facts(i)),
+    siblingLinks: (source) => unwrap(native.siblingLinks(JSON.stringify(source ?? null, wellFormed))),
+    firstOtherWithNumber: (number, exceptId) => native.firstOtherWithNumber(number, exceptId.toWellFormed()),
+    numberIndex: () => unwrap(native.numberIndex()),
+    dispose: () => {
+      if (!disposed) native.delete();
+      disposed = true;
+    },
+  };
+}
