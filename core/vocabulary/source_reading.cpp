@@ -1,6 +1,5 @@
 #include "core/vocabulary/source_reading.h"
 
-#include <cstdlib>
 #include <string>
 
 #include "core/common/utf.h"
