@@ -7,13 +7,14 @@
 namespace veydra::core {
 
 std::string_view effectiveTime(const Record& record) {
-  return record.occurredAt ? std::string_view(*record.occurredAt) : std::string_view(record.createdAt);
+  std::optional<std::string_view> occurred;
+  if (record.occurredAt) occurred = *record.occurredAt;
+  return effectiveTimeOf(occurred, std::string_view(record.createdAt));
 }
 
 int compareRecords(const Record& a, const Record& b) {
-  int byTime = compareUtf16(effectiveTime(b), effectiveTime(a));
-  if (byTime != 0) return byTime;
-  return compareUtf16(a.id, b.id);
+  return compareTimeThenId(effectiveTime(a), std::string_view(a.id), effectiveTime(b), std::string_view(b.id),
+                           [](std::string_view x, std::string_view y) { return compareUtf16(x, y); });
 }
 
 void sortRecords(std::vector<Record>& records) {

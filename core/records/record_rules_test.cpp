@@ -7,9 +7,11 @@
 
 #include "core/records/day_precision.h"
 #include "core/records/key_suffix.h"
+#include "core/records/record_order.h"
 #include "core/records/record_save.h"
 #include "core/records/sample_records.h"
 #include "core/records/tag_names.h"
+#include "core/common/utf.h"
 #include "core/tests/fixtures.h"
 
 namespace veydra::core {
@@ -127,6 +129,31 @@ TEST(KeySuffix, FixtureTable) {
   EXPECT_EQ(versionSegment("1.1.0"), "v1.1.0");
   EXPECT_EQ(versionSegment("v1.1.0"), "v1.1.0");
   EXPECT_EQ(versionSegment("V1"), "vV1");
+}
+
+std::u16string packedField(const Json& v) {
+  if (!v.is_string()) return u"~";
+  std::u16string text = toUtf16(v.get<std::string>());
+  return toUtf16(std::to_string(text.size())) + u":" + text;
+}
+
+TEST(RecordOrder, PackedKeysGiveTheSameOrderAsWholeRows) {
+  for (const auto& group : table("compareRecords")) {
+    std::u16string packed;
+    for (const auto& row : group["records"])
+      packed += packedField(row.value("occurred_at", Json(nullptr))) + packedField(row["created_at"]) +
+                packedField(row["id"]);
+    std::vector<std::string> ids;
+    for (auto i : standardOrderOfPacked(packed)) ids.push_back(group["records"][i]["id"].get<std::string>());
+    EXPECT_EQ(Json(ids), group["expected"]) << group["note"];
+  }
+}
+
+TEST(RecordOrder, EqualRowsKeepTheirPlaceAndBadPackingIsRefused) {
+  EXPECT_EQ(standardOrderOfPacked(u"~1:a1:x~1:a1:x1:b~0:"), (std::vector<std::size_t>{2, 0, 1}));
+  EXPECT_EQ(standardOrderOfPacked(u""), std::vector<std::size_t>{});
+  for (std::u16string_view bad : {u"~1:a", u"5:ab", u"x", u"~~", u"1a"})
+    EXPECT_THROW(standardOrderOfPacked(bad), std::invalid_argument) << toUtf8(bad);
 }
 
 }  // namespace

@@ -1,12 +1,11 @@
 // The record rules by name, for the interface and the fixture tables.
-#include <algorithm>
-
 #include "core/api/api.h"
 #include "core/records/day_precision.h"
 #include "core/records/ids.h"
 #include "core/records/key_suffix.h"
 #include "core/records/order.h"
 #include "core/records/record.h"
+#include "core/records/record_order.h"
 #include "core/records/record_save.h"
 #include "core/records/sample_records.h"
 #include "core/records/store_document.h"
@@ -131,15 +130,9 @@ void registerRecordsApi(ApiTable& t) {
   // Positions of `records` in the standard order; positions rather than ids so
   // that a file holding one id twice still lists every row.
   t["recordOrder"] = [](const Json& a) {
-    const Json& rows = requireArg(a, "records");
-    std::vector<std::pair<Record, std::size_t>> keyed;
-    keyed.reserve(rows.size());
-    for (std::size_t i = 0; i < rows.size(); ++i) keyed.emplace_back(recordFromJson(rows[i]), i);
-    std::stable_sort(keyed.begin(), keyed.end(),
-                     [](const auto& x, const auto& y) { return compareRecords(x.first, y.first) < 0; });
-    Json order = Json::array();
-    for (const auto& k : keyed) order.push_back(k.second);
-    return order;
+    std::vector<Record> rows;
+    for (const auto& row : requireArg(a, "records")) rows.push_back(recordFromJson(row));
+    return Json(standardOrder(rows));
   };
   t["newRowId"] = [](const Json& a) {
     std::string kind = textArg(a, "kind");

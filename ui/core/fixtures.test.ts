@@ -14,6 +14,7 @@ import {
   recordOrder,
   saveRecordRow,
   sortRecordIds,
+  standardOrder,
   storeEnvelopeError,
   validateContent,
   validateShu,
@@ -91,6 +92,19 @@ describe('store rules agree with the native build', () => {
     }
     const twice = [{ id: 'x', created_at: 'a' }, { id: 'x', created_at: 'b' }];
     expect(recordOrder(twice)).toEqual([1, 0]);
+  });
+  it('standardOrder (packed keys) answers as recordOrder (JSON rows)', () => {
+    for (const group of records.compareRecords as Row[]) expect(standardOrder(group.records)).toEqual(group.expected.map((id: string) => group.records.findIndex((r: Row) => r.id === id)));
+    const odd = [
+      { id: 'x', created_at: 'a' },
+      { id: 'x', created_at: 'b' },
+      { id: 5, occurred_at: 7, created_at: 'b' },
+      null,
+      { id: 'a:3:b~', occurred_at: '2026-01-01T12:00:00.000Z', created_at: '' },
+      { id: '😀', created_at: 'b' },
+    ];
+    expect(standardOrder(odd)).toEqual(recordOrder(odd));
+    expect(standardOrder([])).toEqual([]);
   });
   describe('repairDayPrecision in each zone', () => {
     const saved = process.env.TZ;

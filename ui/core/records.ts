@@ -1,6 +1,6 @@
 // Record rules from the core: validation, order, the store document envelope
 // and the load decision shared with the host's repair tool.
-import { callCore } from './index';
+import { callCore, coreModule, CoreError } from './index';
 
 export type ContentCheck = 'ok' | 'empty' | 'too-long';
 export type ShuCheck = 'ok' | 'not-integer' | 'out-of-range';
@@ -58,6 +58,32 @@ function envelopeOnly(value: unknown): unknown {
 
 /** Positions of `rows` in the standard order (newest first). */
 export const recordOrder = (rows: readonly unknown[]): number[] => callCore('recordOrder', { records: rows });
+
+// What the order reads of a row, packed for the core: occurred_at, created_at
+// and id, each "~" when not a text, else its UTF-16 length, ":" and the text.
+function packOrderKeys(rows: readonly unknown[]): string {
+  const parts: string[] = [];
+  const field = (v: unknown) => (typeof v === 'string' ? `${v.length}:${v}` : '~');
+  for (const row of rows) {
+    const r = (row !== null && typeof row === 'object' ? row : {}) as Record<string, unknown>;
+    parts.push(field(r.occurred_at) + field(r.created_at) + field(r.id));
+  }
+  return parts.join('');
+}
+
+/**
+ * The same positions as `recordOrder`, for whole record lists: the rows do not
+ * cross into WebAssembly as JSON, which for thousands of rows costs far more
+ * than the sort.
+ */
+export function standardOrder(rows: readonly unknown[]): number[] {
+  if (rows.length === 0) return [];
+  const module = coreModule() as { recordOrderPacked?: (packed: string) => string };
+  if (typeof module.recordOrderPacked !== 'function') return recordOrder(rows);
+  const answer = module.recordOrderPacked(packOrderKeys(rows));
+  if (!answer.startsWith('ok:')) throw new CoreError(answer.replace(/^error:/, ''));
+  return answer.slice(3).split(',').map(Number);
+}
 
 // Secure bytes when the platform has them; the core then writes a UUID, and
 // otherwise falls back to time in base 36 with six plain random digits.

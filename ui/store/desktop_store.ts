@@ -14,10 +14,15 @@ export const kNotLoaded = '桌面数据文件没有载入';
 
 type Invoke = (command: string, args: Record<string, unknown>) => Promise<unknown>;
 
+// Rows per cached piece of the list's text: a change re-joins one piece, and
+// the pieces are concatenated (a rope, not a copy) into the document text.
+const kPieceRows = 256;
+
 /** One list of the document with the compact JSON of each row and the position of each id. */
 class RowList<T> {
   rows: unknown[] = [];
-  texts: string[] = [];
+  private texts: string[] = [];
+  private pieces: (string | null)[] = [];
   private positions = new Map<string, number>();
 
   constructor(rows: unknown[]) {
@@ -27,6 +32,7 @@ class RowList<T> {
   reset(rows: unknown[]): void {
     this.rows = rows;
     this.texts = rows.map((r) => JSON.stringify(r));
+    this.pieces = [];
     this.positions = new Map();
     rows.forEach((r, i) => {
       const id = idOf(r);
@@ -49,15 +55,14 @@ class RowList<T> {
     const copy = copyJson(row);
     const text = JSON.stringify(copy);
     const id = idOf(copy);
-    const i = id === undefined ? undefined : this.positions.get(id);
-    if (i !== undefined) {
-      this.rows[i] = copy;
-      this.texts[i] = text;
-    } else {
-      if (id !== undefined) this.positions.set(id, this.rows.length);
-      this.rows.push(copy);
-      this.texts.push(text);
+    let i = id === undefined ? undefined : this.positions.get(id);
+    if (i === undefined) {
+      i = this.rows.length;
+      if (id !== undefined) this.positions.set(id, i);
     }
+    this.rows[i] = copy;
+    this.texts[i] = text;
+    this.pieces[Math.floor(i / kPieceRows)] = null;
   }
 
   /** The whole list: the first occurrence of an id keeps its place, the last its content. */
@@ -77,7 +82,16 @@ class RowList<T> {
   }
 
   json(): string {
-    return '[' + this.texts.join(',') + ']';
+    let out = '[';
+    for (let p = 0; p * kPieceRows < this.texts.length; p++) {
+      let piece = this.pieces[p];
+      if (piece == null) {
+        piece = this.texts.slice(p * kPieceRows, (p + 1) * kPieceRows).join(',');
+        this.pieces[p] = piece;
+      }
+      out += p === 0 ? piece : ',' + piece;
+    }
+    return out + ']';
   }
 }
 

@@ -8,26 +8,19 @@ import {
   newRowId,
   planTagsByName,
   recordFieldsError,
-  recordOrder,
   sampleRecordRows,
   sampleRecords,
   saveRecordRow,
+  standardOrder,
 } from '../core/records';
 import { activeStore } from './active';
 import { idOf, isDeletedRow } from './copy';
 import type { SaveRecordAnswer, SaveRecordFields, StoredRecord, StoredTag } from './types';
 
-// Only what the order reads crosses into the core, not whole rows.
-function orderKey(row: unknown): object {
-  if (row === null || typeof row !== 'object') return {};
-  const r = row as Record<string, unknown>;
-  return { id: r.id, occurred_at: r.occurred_at, created_at: r.created_at };
-}
-
 /** Live records in the standard order (newest first). */
 export async function listRecords(): Promise<StoredRecord[]> {
   const live = (await activeStore().all()).filter((r) => !isDeletedRow(r));
-  return recordOrder(live.map(orderKey)).map((i) => live[i]);
+  return standardOrder(live).map((i) => live[i]);
 }
 
 /** The record, or null when it is missing or deleted. */

@@ -1,0 +1,68 @@
+#include "core/records/record_order.h"
+
+#include <algorithm>
+#include <numeric>
+#include <optional>
+#include <stdexcept>
+
+#include "core/records/order.h"
+
+namespace veydra::core {
+namespace {
+
+std::optional<std::u16string_view> readField(std::u16string_view packed, std::size_t& pos) {
+  if (pos >= packed.size()) throw std::invalid_argument("packed order keys end inside a row");
+  if (packed[pos] == u'~') {
+    ++pos;
+    return std::nullopt;
+  }
+  std::size_t length = 0, digits = 0;
+  while (pos < packed.size() && packed[pos] >= u'0' && packed[pos] <= u'9') {
+    length = length * 10 + (packed[pos] - u'0');
+    ++pos;
+    if (++digits > 9) throw std::invalid_argument("packed order key too long");
+  }
+  if (digits == 0 || pos >= packed.size() || packed[pos] != u':')
+    throw std::invalid_argument("packed order key without its length");
+  ++pos;
+  if (length > packed.size() - pos) throw std::invalid_argument("packed order key runs past the end");
+  auto text = packed.substr(pos, length);
+  pos += length;
+  return text;
+}
+
+struct PackedKeys {
+  std::u16string_view time;
+  std::u16string_view id;
+};
+
+}  // namespace
+
+std::vector<std::size_t> standardOrderOfPacked(std::u16string_view packed) {
+  std::vector<PackedKeys> keys;
+  std::size_t pos = 0;
+  while (pos < packed.size()) {
+    auto occurred = readField(packed, pos);
+    auto created = readField(packed, pos).value_or(std::u16string_view());
+    auto id = readField(packed, pos).value_or(std::u16string_view());
+    keys.push_back({effectiveTimeOf(occurred, created), id});
+  }
+  std::vector<std::size_t> order(keys.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  // UTF-16 views compare by code unit directly: the order compareUtf16 gives on UTF-8.
+  auto cmp = [](std::u16string_view x, std::u16string_view y) { return x.compare(y); };
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    return compareTimeThenId(keys[a].time, keys[a].id, keys[b].time, keys[b].id, cmp) < 0;
+  });
+  return order;
+}
+
+std::vector<std::size_t> standardOrder(const std::vector<Record>& rows) {
+  std::vector<std::size_t> order(rows.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::size_t a, std::size_t b) { return compareRecords(rows[a], rows[b]) < 0; });
+  return order;
+}
+
+}  // namespace veydra::core
