@@ -5,8 +5,8 @@
 //   await window.__veydraHost.invoke("save_store", {json})      → null, or throws Error(message)
 //
 // Calls are numbered per document so the host runs them in the order issued;
-// save_store's text travels as a request body to the private scheme (cheap for
-// megabytes), everything else as a script message.
+// the texts of save_store and write_text_file travel as request bodies to the
+// private scheme (cheap for megabytes), everything else as script messages.
 #pragma once
 
 namespace veydra::host {
@@ -19,8 +19,9 @@ inline constexpr const char* kBridgeScript = R"JS((() => {
   const page = Math.random().toString(36).slice(2) + Date.now().toString(36);
   let seq = 0;
   const asError = (e) => e instanceof Error ? e : new Error(typeof e === 'string' ? e : String(e && e.message || e));
-  async function bodyCall(n, command, body) {
-    const query = `page=${page}&seq=${n}&command=${encodeURIComponent(command)}`;
+  async function bodyCall(n, command, body, path) {
+    const query = `page=${page}&seq=${n}&command=${encodeURIComponent(command)}` +
+      (path === undefined ? '' : `&path=${encodeURIComponent(path)}`);
     let response;
     try {
       response = await fetch(`veydra://app/__host/invoke?${query}`, {
@@ -38,6 +39,8 @@ inline constexpr const char* kBridgeScript = R"JS((() => {
     const n = ++seq;
     const a = args && typeof args === 'object' ? args : {};
     if (command === 'save_store') return bodyCall(n, command, String(a.json));
+    if (command === 'write_text_file' && typeof a.path === 'string' && typeof a.text === 'string')
+      return bodyCall(n, command, a.text, a.path);
     try {
       return await channel.postMessage(JSON.stringify({ page, seq: n, command: String(command), args: a }));
     } catch (e) {

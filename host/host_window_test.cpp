@@ -295,6 +295,23 @@ TEST_F(HostWindowTest, PageFromThePrivateSchemeSavesThroughTheBridge) {
             true)
       << "the interface document did not load";
 
+  // WebAssembly streaming needs the type in the header set of every answer.
+  Json type = driver.executeAsync(inPage("return (await fetch('veydra://app/index.html')).headers.get('content-type');"));
+  EXPECT_EQ(type["value"], "text/html; charset=utf-8") << type.dump();
+
+  // The window follows a resize above its minimum and stops at the minimum below it.
+  driver.value("POST", "/window/rect", {{"width", 1000}, {"height", 700}});
+  std::this_thread::sleep_for(500ms);
+  Json larger = driver.value("GET", "/window/rect");
+  EXPECT_EQ(larger["width"], 1000) << larger.dump();
+  EXPECT_EQ(larger["height"], 700) << larger.dump();
+  driver.value("POST", "/window/rect", {{"width", 500}, {"height", 400}});
+  std::this_thread::sleep_for(500ms);
+  Json rect = driver.value("GET", "/window/rect");
+  EXPECT_EQ(rect["width"], 960) << rect.dump();
+  EXPECT_EQ(rect["height"], 640) << rect.dump();
+  driver.value("POST", "/window/rect", {{"width", 1280}, {"height", 840}});
+
   Json first = driver.executeAsync(inPage("return await host.invoke('load_store', {});"));
   EXPECT_EQ(first, (Json{{"ok", true}, {"value", nullptr}})) << first.dump();
 
@@ -314,6 +331,12 @@ TEST_F(HostWindowTest, PageFromThePrivateSchemeSavesThroughTheBridge) {
   EXPECT_EQ(refused["ok"], false);
   EXPECT_EQ(refused["isError"], true);
   EXPECT_EQ(refused["error"].get<std::string>().rfind("拒绝保存非法 JSON：", 0), 0u) << refused.dump();
+
+  auto exported = (tmp.path() / "exports" / "导出 1.json").string();
+  Json wrote = driver.executeAsync(
+      inPage("await host.invoke('write_text_file', {path: arguments[0], text: '导出内容 ✓'}); return await host.invoke('read_text_file', {path: arguments[0]});"),
+      Json::array({exported}));
+  EXPECT_EQ(wrote, (Json{{"ok", true}, {"value", "导出内容 ✓"}})) << wrote.dump();
 
   Json missing = driver.executeAsync(inPage("return await host.invoke('read_text_file', {path: '/nonexistent/x'});"));
   EXPECT_EQ(missing["error"], "读取文件失败：No such file or directory (os error 2)") << missing.dump();

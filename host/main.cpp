@@ -191,11 +191,13 @@ void onSchemeRequest(WebKitURISchemeRequest* request, gpointer data) {
     };
     uint64_t seq = std::strtoull(params["seq"].c_str(), nullptr, 10);
     std::string command = params["command"];
+    core::Json args = core::Json::object();
+    if (params.count("path")) args["path"] = params["path"];
     auto body = std::make_shared<std::string>(readBody(request));
     host->queue.arrive(
         params["page"], seq,
-        [host, command, body, respond](std::function<void()> finished) {
-          host->runner.run(command, core::Json::object(), std::move(*body), respond, finished);
+        [host, command, args, body, respond](std::function<void()> finished) {
+          host->runner.run(command, args, std::move(*body), respond, finished);
         },
         [respond] { respond(Answer::failure(kPageGone)); });
     return;

@@ -30,7 +30,7 @@ try {
   console.log(`  small command answering an error              ${figures.missingFileMs.toFixed(3)}`);
   console.log(`  save_store 5 MB as a request body (incl. disk) ${figures.save5MbBodyMs.toFixed(3)}`);
   console.log(`  load_store answering 5 MB                     ${figures.load5MbAnswerMs.toFixed(3)}`);
-  console.log(`  write_text_file 5 MB as a script message      ${figures.write5MbMessageMs.toFixed(3)}  (to /dev/null)`);
+  console.log(`  write_text_file 5 MB as a request body        ${figures.write5MbMessageMs.toFixed(3)}  (to /dev/null)`);
 } finally {
   await host.close();
 }
