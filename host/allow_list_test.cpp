@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <string>
+
 namespace veydra::host {
 namespace {
 
@@ -27,7 +30,12 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"https://backup.example.com@evil.net/", false},
                       Case{"https://user:pw@backup.example.com/", false}, Case{"https://b.example/", false},
                       Case{"http://127.0.0.1:9001/", false}, Case{"ftp://backup.example.com/", false},
-                      Case{"file:///etc/passwd", false}, Case{"not a url", false}, Case{"", false}));
+                      Case{"file:///etc/passwd", false}, Case{"not a url", false}, Case{"", false}),
+    [](const auto& info) {
+      std::string name = std::to_string(info.index) + (info.param.admitted ? "_admitted_" : "_refused_");
+      for (char c : std::string(info.param.url)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+      return name;
+    });
 
 TEST(AllowList, EntriesThatAreNotOriginsAreDropped) {
   EXPECT_TRUE(AllowList::parse("").empty());
