@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <deque>
+#include <mutex>
 
+#include "host/testing/loopback_server.h"
 #include "storage/testing/temp_dir.h"
 
 namespace veydra::host {
@@ -118,6 +121,35 @@ TEST_F(CommandsTest, RefusedHttpRequestIsAnsweredOnTheMainThread) {
   posted[0]();
   EXPECT_EQ(got.kind, Answer::Kind::kError);
   EXPECT_EQ(got.text, std::string(kUrlRefusedPrefix) + "https://elsewhere.example/x");
+}
+
+TEST(HttpCommand, AdmittedRequestAnswersStatusHeadersAndBodyAsOneObject) {
+  testing::LoopbackServer server;
+  storage::testing::TempDir tmp;
+  storage::StoreService store{tmp.path()};
+  HttpClient http{AllowList::parse(server.origin())};
+  ScriptedDialogs dialogs;
+  std::mutex m;
+  std::condition_variable cv;
+  std::vector<std::function<void()>> posted;
+  CommandRunner runner{store, http, dialogs, [&](std::function<void()> t) {
+                         std::lock_guard lock(m);
+                         posted.push_back(std::move(t));
+                         cv.notify_all();
+                       }};
+  Answer got;
+  runner.run("http_request",
+             {{"id", "b1"}, {"method", "POST"}, {"url", server.origin() + "/upload"},
+              {"headers", {{"Content-Type", "application/json"}}}, {"body", "{}"}, {"timeoutMs", 5000}},
+             std::nullopt, [&](Answer a) { got = a; }, [] {});
+  std::unique_lock lock(m);
+  ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(10), [&] { return !posted.empty(); }));
+  posted[0]();
+  ASSERT_EQ(got.kind, Answer::Kind::kJson) << got.text;
+  EXPECT_EQ(got.json["status"], 201);
+  EXPECT_EQ(got.json["body"], "{\"ok\":true}");
+  EXPECT_EQ(got.json["headers"]["x-trace"], "a, b");
+  EXPECT_EQ(got.json["headers"]["content-type"], "application/json");
 }
 
 }  // namespace
