@@ -35,7 +35,7 @@ const nextAnswers = async (n: number) => {
 
 describe('dialogs', () => {
   it('a confirmation opens with the focus on cancel and Enter answers no; focus goes back', async () => {
-    await page.getByRole('button', { name: '术普' }).focus();
+    await page.locator('[aria-label="主导航"]').getByRole('button', { name: '术普' }).focus();
     await ask("d.confirm('删除这条记录？', { danger: true, confirmLabel: '删除' })");
     const dialog = page.getByRole('dialog');
     await dialog.waitFor();
@@ -55,7 +55,7 @@ describe('dialogs', () => {
     await page.getByRole('dialog').waitFor();
     expect(await page.getByRole('dialog').count()).toBe(1);
     expect(await page.locator('.dialog__message').textContent()).toBe('第一个？');
-    await page.getByRole('button', { name: '确定' }).click();
+    await page.getByRole('dialog').getByRole('button', { name: '确定' }).click();
     expect(await nextAnswers(1)).toEqual([true]);
     await page.waitForFunction(() => document.querySelector('.dialog__message')?.textContent === '第二个？');
     expect(await focused()).toBe('取消');

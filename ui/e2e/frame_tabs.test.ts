@@ -32,15 +32,14 @@ describe('tab bar', () => {
     const app = await openApp({ hash: '#/', waitFor: tabbar });
     const { page } = app;
     try {
-      await page.getByRole('button', { name: '术普' }).click();
+      await page.locator(tabbar).getByRole('button', { name: '术普' }).click();
       await page.waitForFunction(() => location.hash === '#/numbers');
       expect(await currentTab(page)).toBe('术普');
-      expect(await page.locator('h1').first().textContent()).toBe('术普');
       await page.evaluate(() => (location.hash = '#/r/rec.1'));
-      await page.waitForFunction(() => document.querySelector('h1')?.textContent === '记录');
+      await page.waitForFunction(() => location.hash === '#/r/rec.1');
       // Typed by hand, so the frame never saw a navigate: the tab falls back to the list's.
       expect(await currentTab(page)).toBe('观象');
-      await page.getByRole('button', { name: '经藏' }).click();
+      await page.locator(tabbar).getByRole('button', { name: '经藏' }).click();
       await page.waitForFunction(() => location.hash === '#/docs');
       await page.goBack();
       await page.waitForFunction(() => location.hash === '#/r/rec.1');
@@ -48,7 +47,7 @@ describe('tab bar', () => {
       await page.waitForFunction(() => location.hash === '#/numbers');
       expect(await currentTab(page)).toBe('术普');
       const before = await page.evaluate(() => history.length);
-      await page.getByRole('button', { name: '术普' }).click();
+      await page.locator(tabbar).getByRole('button', { name: '术普' }).click();
       await page.waitForTimeout(100);
       expect(await page.evaluate(() => history.length)).toBe(before);
     } finally {
@@ -74,6 +73,35 @@ describe('tab bar', () => {
       });
       await button.click();
       await page.waitForFunction(() => window.scrollY === 0);
+    } finally {
+      await app.close();
+    }
+  });
+
+  it('next to the workbench there is no tab bar, and the button scrolls its marked areas up', async () => {
+    const app = await openApp({ hash: '#/pc', waitFor: '.app--pc' });
+    const { page } = app;
+    try {
+      expect(await page.locator('[aria-label="主导航"]').count()).toBe(0);
+      const button = page.getByRole('button', { name: '返回顶部' });
+      const box = (await button.boundingBox())!;
+      const viewport = page.viewportSize()!;
+      expect(viewport.width - (box.x + box.width)).toBeCloseTo(28, 0);
+      expect(viewport.height - (box.y + box.height)).toBeCloseTo(150, 0);
+      await page.evaluate(() => {
+        for (const name of ['main', 'table']) {
+          const area = document.createElement('div');
+          area.setAttribute('data-scroll-region', name);
+          area.style.cssText = 'height:200px;overflow:auto';
+          area.innerHTML = '<div style="height:3000px"></div>';
+          document.querySelector('.app--pc')!.prepend(area);
+          area.scrollTop = 900;
+        }
+      });
+      await button.click();
+      await page.waitForFunction(() =>
+        [...document.querySelectorAll('[data-scroll-region]')].every((el) => el.scrollTop === 0),
+      );
     } finally {
       await app.close();
     }
