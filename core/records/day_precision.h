@@ -12,6 +12,9 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "core/common/json.h"
 
@@ -21,5 +24,15 @@ namespace veydra::core {
 // not exactly "day" precision, no or empty time, a time that does not read,
 // a time already at 12:00:00 UTC, or a repair that would change nothing.
 std::optional<std::string> repairedDayTime(const Json& row);
+
+// The same on the two fields it reads (nullopt where the row holds no text).
+std::optional<std::string> repairedDayTime(std::optional<std::string_view> precision,
+                                           std::optional<std::string_view> occurredAt);
+
+// The rule over a whole record list packed as for the standard order (see
+// record_order.h), with two fields per row: occurred_precision, occurred_at.
+// Answers the positions that need a new time, with that time. Throws
+// std::invalid_argument when the text is not in the packed form.
+std::vector<std::pair<std::size_t, std::string>> dayPrecisionRepairsOfPacked(std::u16string_view packed);
 
 }  // namespace veydra::core

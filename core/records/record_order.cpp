@@ -8,9 +8,7 @@
 #include "core/records/order.h"
 
 namespace veydra::core {
-namespace {
-
-std::optional<std::u16string_view> readField(std::u16string_view packed, std::size_t& pos) {
+std::optional<std::u16string_view> readPackedField(std::u16string_view packed, std::size_t& pos) {
   if (pos >= packed.size()) throw std::invalid_argument("packed order keys end inside a row");
   if (packed[pos] == u'~') {
     ++pos;
@@ -31,6 +29,8 @@ std::optional<std::u16string_view> readField(std::u16string_view packed, std::si
   return text;
 }
 
+namespace {
+
 struct PackedKeys {
   std::u16string_view time;
   std::u16string_view id;
@@ -42,9 +42,9 @@ std::vector<std::size_t> standardOrderOfPacked(std::u16string_view packed) {
   std::vector<PackedKeys> keys;
   std::size_t pos = 0;
   while (pos < packed.size()) {
-    auto occurred = readField(packed, pos);
-    auto created = readField(packed, pos).value_or(std::u16string_view());
-    auto id = readField(packed, pos).value_or(std::u16string_view());
+    auto occurred = readPackedField(packed, pos);
+    auto created = readPackedField(packed, pos).value_or(std::u16string_view());
+    auto id = readPackedField(packed, pos).value_or(std::u16string_view());
     keys.push_back({effectiveTimeOf(occurred, created), id});
   }
   std::vector<std::size_t> order(keys.size());

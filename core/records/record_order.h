@@ -10,12 +10,17 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string_view>
 #include <vector>
 
 #include "core/records/record.h"
 
 namespace veydra::core {
+
+// Reads one packed field at `pos` and moves past it: nullopt for "~". The view
+// points into `packed`. Throws std::invalid_argument on a malformed field.
+std::optional<std::u16string_view> readPackedField(std::u16string_view packed, std::size_t& pos);
 
 // Positions of the packed rows in compareRecords order; equal rows keep their
 // relative order. Throws std::invalid_argument when the text is not in the

@@ -40,6 +40,12 @@ class ZoneScope {
   std::optional<std::string> old_;
 };
 
+std::u16string packedField(const Json& v) {
+  if (!v.is_string()) return u"~";
+  std::u16string text = toUtf16(v.get<std::string>());
+  return toUtf16(std::to_string(text.size())) + u":" + text;
+}
+
 TEST(SaveRecord, FixtureTable) {
   for (const auto& row : table("saveRecord")) {
     Json fields = row["fields"];
@@ -75,6 +81,22 @@ TEST(DayPrecision, FixtureTableAcrossZones) {
       EXPECT_EQ(*got, row["expected"].get<std::string>()) << row.dump();
     }
   }
+}
+
+TEST(DayPrecision, PackedRowsGiveTheSameRepairs) {
+  std::u16string packed;
+  std::vector<std::pair<std::size_t, std::string>> expected;
+  ZoneScope zone("Asia/Shanghai");
+  std::size_t i = 0;
+  for (const auto& row : table("repairDayPrecision")) {
+    if (row["tz"] != "Asia/Shanghai") continue;
+    packed += packedField(row["row"].value("occurred_precision", Json(nullptr))) +
+              packedField(row["row"].value("occurred_at", Json(nullptr)));
+    if (row["expected"].is_string()) expected.emplace_back(i, row["expected"].get<std::string>());
+    ++i;
+  }
+  EXPECT_EQ(dayPrecisionRepairsOfPacked(packed), expected);
+  EXPECT_THROW(dayPrecisionRepairsOfPacked(u"3:day"), std::invalid_argument);
 }
 
 TEST(DayPrecision, RepairedTimeIsStable) {
@@ -129,12 +151,6 @@ TEST(KeySuffix, FixtureTable) {
   EXPECT_EQ(versionSegment("1.1.0"), "v1.1.0");
   EXPECT_EQ(versionSegment("v1.1.0"), "v1.1.0");
   EXPECT_EQ(versionSegment("V1"), "vV1");
-}
-
-std::u16string packedField(const Json& v) {
-  if (!v.is_string()) return u"~";
-  std::u16string text = toUtf16(v.get<std::string>());
-  return toUtf16(std::to_string(text.size())) + u":" + text;
 }
 
 TEST(RecordOrder, PackedKeysGiveTheSameOrderAsWholeRows) {

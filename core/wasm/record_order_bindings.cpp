@@ -1,11 +1,13 @@
-// The standard order over a whole record list without JSON: the interface
-// hands one packed UTF-16 text (see core/records/record_order.h) and gets the
-// positions back as "ok:3,0,1,2" or "error:<message>". Exceptions stay here.
+// Rules over a whole record list without sending the rows as JSON: the
+// interface hands one packed UTF-16 text (see core/records/record_order.h) and
+// gets "ok:<answer>" or "error:<message>" back. Exceptions stay here.
 #include <emscripten/bind.h>
 
 #include <exception>
 #include <string>
 
+#include "core/common/json.h"
+#include "core/records/day_precision.h"
 #include "core/records/record_order.h"
 
 namespace {
@@ -24,8 +26,21 @@ std::string recordOrderPacked(const std::u16string& packed) {
   }
 }
 
+// "ok:" + [[position, new occurred_at], …] for the rows the day repair rewrites.
+std::string dayPrecisionRepairsPacked(const std::u16string& packed) {
+  try {
+    veydra::core::Json out = veydra::core::Json::array();
+    for (auto& [row, noon] : veydra::core::dayPrecisionRepairsOfPacked(packed))
+      out.push_back(veydra::core::Json::array({row, noon}));
+    return "ok:" + veydra::core::toCompactJson(out);
+  } catch (const std::exception& e) {
+    return std::string("error:") + e.what();
+  }
+}
+
 }  // namespace
 
 EMSCRIPTEN_BINDINGS(veydra_record_order) {
   emscripten::function("recordOrderPacked", &recordOrderPacked);
+  emscripten::function("dayPrecisionRepairsPacked", &dayPrecisionRepairsPacked);
 }

@@ -59,13 +59,16 @@ async function prepare(count: number) {
   // Where a save's own time goes besides the disk: the document text after a
   // one-row change, and turning that text into UTF-8 bytes (which any bridge
   // to the host has to do).
+  const tFirst = performance.now();
   await store.put({ ...target, content: target.content + '。' });
+  const firstSave = performance.now() - tFirst;
   const t2 = performance.now();
   const doc = store.documentText();
   const textMs = performance.now() - t2;
   const t3 = performance.now();
   const bytes = Buffer.from(doc, 'utf8');
   const encodeMs = performance.now() - t3;
+  console.log(`${count} records: first save of the run (builds every row's text) ${firstSave.toFixed(1)} ms`);
   console.log(`${count} records: document text after a change ${textMs.toFixed(1)} ms, UTF-8 encoding ${encodeMs.toFixed(1)} ms (${(bytes.length / 1e6).toFixed(1)} MB)`);
   return { store, file, target, bytes };
 }

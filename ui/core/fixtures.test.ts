@@ -114,8 +114,10 @@ describe('store rules agree with the native build', () => {
     });
     it.each(records.repairDayPrecision as Row[])('$tz $row.occurred_at $row.occurred_precision', (row) => {
       process.env.TZ = row.tz;
-      const repairs = dayPrecisionRepairs([row.row]);
-      expect(repairs).toEqual(row.expected === null ? [] : [{ index: 0, occurred_at: row.expected }]);
+      const expected = row.expected === null ? [] : [{ index: 0, occurred_at: row.expected }];
+      // The packed path for whole lists and the JSON operation answer alike.
+      expect(dayPrecisionRepairs([row.row])).toEqual(expected);
+      expect(callCore('repairDayPrecision', { rows: [row.row] })).toEqual(expected);
     });
   });
   it.each(records.keySuffix as Row[])('keySuffix $path', (row) => {

@@ -59,14 +59,13 @@ function envelopeOnly(value: unknown): unknown {
 /** Positions of `rows` in the standard order (newest first). */
 export const recordOrder = (rows: readonly unknown[]): number[] => callCore('recordOrder', { records: rows });
 
-// What the order reads of a row, packed for the core: occurred_at, created_at
-// and id, each "~" when not a text, else its UTF-16 length, ":" and the text.
-function packOrderKeys(rows: readonly unknown[]): string {
+// The fields a rule reads of each row, packed for the core in one text: each
+// field "~" when not a text, else its UTF-16 length, ":" and the text.
+function packRows(rows: readonly unknown[], fields: (row: Record<string, unknown>) => unknown[]): string {
   const parts: string[] = [];
-  const field = (v: unknown) => (typeof v === 'string' ? `${v.length}:${v}` : '~');
   for (const row of rows) {
     const r = (row !== null && typeof row === 'object' ? row : {}) as Record<string, unknown>;
-    parts.push(field(r.occurred_at) + field(r.created_at) + field(r.id));
+    for (const v of fields(r)) parts.push(typeof v === 'string' ? `${v.length}:${v}` : '~');
   }
   return parts.join('');
 }
@@ -80,7 +79,7 @@ export function standardOrder(rows: readonly unknown[]): number[] {
   if (rows.length === 0) return [];
   const module = coreModule() as { recordOrderPacked?: (packed: string) => string };
   if (typeof module.recordOrderPacked !== 'function') return recordOrder(rows);
-  const answer = module.recordOrderPacked(packOrderKeys(rows));
+  const answer = module.recordOrderPacked(packRows(rows, (r) => [r.occurred_at, r.created_at, r.id]));
   if (!answer.startsWith('ok:')) throw new CoreError(answer.replace(/^error:/, ''));
   return answer.slice(3).split(',').map(Number);
 }
@@ -113,9 +112,17 @@ export const saveRecordRow = (args: {
   callCore('saveRecordRow', { ...args, existing: args.existing ?? null });
 
 /** Day-precision rows that need a new time: their positions and the noon-UTC text. */
-export const dayPrecisionRepairs = (
+export function dayPrecisionRepairs(
   rows: readonly { occurred_at?: unknown; occurred_precision?: unknown }[],
-): { index: number; occurred_at: string }[] => callCore('repairDayPrecision', { rows });
+): { index: number; occurred_at: string }[] {
+  const module = coreModule() as { dayPrecisionRepairsPacked?: (packed: string) => string };
+  if (rows.length === 0 || typeof module.dayPrecisionRepairsPacked !== 'function')
+    return callCore('repairDayPrecision', { rows });
+  const packed = packRows(rows, (r) => [r.occurred_precision, r.occurred_at]);
+  const answer = module.dayPrecisionRepairsPacked(packed);
+  if (!answer.startsWith('ok:')) throw new CoreError(answer.replace(/^error:/, ''));
+  return (JSON.parse(answer.slice(3)) as [number, string][]).map(([index, occurred_at]) => ({ index, occurred_at }));
+}
 
 export interface SampleRecord {
   content: string;

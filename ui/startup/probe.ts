@@ -2,6 +2,7 @@
 // the first load of the store file; the same load serves the screens later.
 import { activeStore, hasBrowserDatabase } from '../store/active';
 import type { RecordStore } from '../store/types';
+import { markStartup } from './marks';
 
 export const kProbeLimitMs = 5000;
 
@@ -24,6 +25,7 @@ export async function probeStorage(store: () => RecordStore = activeStore, limit
   });
   try {
     await Promise.race([store().all(), late]);
+    markStartup('veydra:store-ready');
     return { ok: true };
   } catch (e) {
     // A slow load goes on in the background; the error screen stays.

@@ -16,6 +16,7 @@ import type { RecordStore } from '../store/types';
 import { probeStorage, type ProbeAnswer } from './probe';
 import { repairDayPrecision } from './repair';
 import { StorageErrorScreen } from './StorageErrorScreen';
+import { markStartup } from './marks';
 
 export const kDemoThemeKey = 'kq-almanac.visual.d66';
 
@@ -85,13 +86,4 @@ export async function startInterface(parts: StartupParts): Promise<StartupOutcom
   parts.installBackButton?.();
   parts.afterFrame?.();
   return { ok: true, repaired };
-}
-
-/** A performance mark for the start-up benchmark; absent timing APIs are fine. */
-function markStartup(name: string): void {
-  try {
-    performance.mark(name);
-  } catch {
-    // No User Timing here.
-  }
 }

@@ -21,7 +21,9 @@ const kPieceRows = 256;
 /** One list of the document with the compact JSON of each row and the position of each id. */
 class RowList<T> {
   rows: unknown[] = [];
-  private texts: string[] = [];
+  // Filled lazily, piece by piece, at the first save: a load of thousands of
+  // rows does not pay for texts that no save has asked for yet.
+  private texts: (string | undefined)[] = [];
   private pieces: (string | null)[] = [];
   private positions = new Map<string, number>();
 
@@ -31,7 +33,7 @@ class RowList<T> {
 
   reset(rows: unknown[]): void {
     this.rows = rows;
-    this.texts = rows.map((r) => JSON.stringify(r));
+    this.texts = new Array(rows.length);
     this.pieces = [];
     this.positions = new Map();
     rows.forEach((r, i) => {
@@ -83,10 +85,12 @@ class RowList<T> {
 
   json(): string {
     let out = '[';
-    for (let p = 0; p * kPieceRows < this.texts.length; p++) {
+    for (let p = 0; p * kPieceRows < this.rows.length; p++) {
       let piece = this.pieces[p];
       if (piece == null) {
-        piece = this.texts.slice(p * kPieceRows, (p + 1) * kPieceRows).join(',');
+        const end = Math.min((p + 1) * kPieceRows, this.rows.length);
+        for (let i = p * kPieceRows; i < end; i++) this.texts[i] ??= JSON.stringify(this.rows[i]);
+        piece = this.texts.slice(p * kPieceRows, end).join(',');
         this.pieces[p] = piece;
       }
       out += p === 0 ? piece : ',' + piece;
