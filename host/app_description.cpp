@@ -32,6 +32,11 @@ AppDescription describe() {
     d.assetBytes += asset.rawSize;
   }
   if (!findAsset("/index.html")) throw std::runtime_error("程序里没有界面文件 index.html");
+  pthread_attr_t attr;
+  if (pthread_getattr_np(pthread_self(), &attr) == 0) {
+    pthread_attr_getstacksize(&attr, &d.startupStackBytes);
+    pthread_attr_destroy(&attr);
+  }
   return d;
 }
 

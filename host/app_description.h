@@ -35,6 +35,7 @@ struct AppDescription {
   AllowList allowList;
   size_t assetCount = 0;
   size_t assetBytes = 0;  // after decompression
+  size_t startupStackBytes = 0;  // the stack the start-up thread really had
 };
 
 // Builds the description on its own thread and waits for it; fails with a
