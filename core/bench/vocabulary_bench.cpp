@@ -164,6 +164,18 @@ void BM_ParseSourceApi(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseSourceApi)->Unit(benchmark::kMillisecond);
 
+// Past the first 120 units a longer source costs nothing more: a 1 MiB source
+// reads as fast as one of 200 characters.
+void BM_ParseSourceLength(benchmark::State& state) {
+  std::string text = "香港开奖号码是 01.02.03.04.05.06.07 大乐透";
+  text.append(static_cast<std::size_t>(state.range(0)), 'x');
+  for (auto _ : state) {
+    auto reading = parseSource(text, 3);
+    benchmark::DoNotOptimize(reading);
+  }
+}
+BENCHMARK(BM_ParseSourceLength)->Arg(0)->Arg(200)->Arg(1 << 20);
+
 void BM_BuildNumberIndex(benchmark::State& state) {
   const auto& records = workloadRecords();
   std::size_t entries = 0;

@@ -55,6 +55,7 @@ if (sink < 0) console.log(sink);
 
 const nativeNs = {};
 for (const b of native.benchmarks) {
+  if (!b.records) continue;
   const toNs = { ns: 1, us: 1e3, ms: 1e6, s: 1e9 }[b.time_unit];
   nativeNs[b.name] = (b.real_time * toNs) / b.records;
 }

@@ -70,6 +70,18 @@ std::u16string toUtf16(std::string_view utf8) {
   return out;
 }
 
+std::u16string toUtf16Prefix(std::string_view utf8, std::size_t maxUnits) {
+  std::u16string out;
+  out.reserve(maxUnits + 1);
+  for (std::size_t i = 0; i < utf8.size() && out.size() < maxUnits;) {
+    Step st = decodeAt(utf8, i);
+    appendUnits(out, st.cp);
+    i += st.len;
+  }
+  if (out.size() > maxUnits) out.resize(maxUnits);
+  return out;
+}
+
 std::string toUtf8(std::u16string_view utf16) {
   std::string out;
   out.reserve(utf16.size() * 3);

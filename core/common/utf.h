@@ -17,6 +17,11 @@ namespace veydra::core {
 // for lone surrogates of JavaScript strings, are kept as that single unit.
 std::u16string toUtf16(std::string_view utf8);
 
+// The first `maxUnits` units of toUtf16(utf8), decoding no further than that,
+// so that a long text costs no more than its start. A pair cut by the limit
+// leaves its high surrogate, as JavaScript's slice(0, maxUnits) does.
+std::u16string toUtf16Prefix(std::string_view utf8, std::size_t maxUnits);
+
 // UTF-16 → UTF-8. A lone surrogate becomes U+FFFD.
 std::string toUtf8(std::u16string_view utf16);
 

@@ -10,9 +10,7 @@ namespace {
 
 // The first `count` UTF-16 units of a stored text, as the interface slices it.
 std::string firstUnits(std::string_view text, std::size_t count) {
-  std::u16string units = toUtf16(text.substr(0, count * 3 + 4));
-  if (units.size() > count) units.resize(count);
-  return toUtf8(units);
+  return toUtf8(toUtf16Prefix(text, count));
 }
 
 std::optional<CivilTime> localTimeOf(std::string_view timestamp) {

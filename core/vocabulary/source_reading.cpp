@@ -8,11 +8,6 @@
 namespace veydra::core {
 namespace {
 
-// A UTF-8 sequence is at most 4 bytes for 2 units, 3 bytes for 1; this many
-// bytes always decode to more than kSourceReadUnits units, so the rest of a
-// long source is never looked at.
-constexpr std::size_t kPrefixBytes = kSourceReadUnits * 3 + 4;
-
 struct Word {
   std::u16string_view text;
   LotteryType type;
@@ -238,8 +233,8 @@ std::optional<SourceReading> readDrawForm(std::u16string_view text, std::optiona
 std::optional<SourceReading> parseSource(std::optional<std::string_view> source,
                                          std::optional<int> shu) {
   if (!source || source->empty()) return std::nullopt;
-  std::u16string units = toUtf16(source->substr(0, kPrefixBytes));
-  if (units.size() > kSourceReadUnits) units.resize(kSourceReadUnits);
+  // The rest of a long source is never decoded.
+  std::u16string units = toUtf16Prefix(*source, kSourceReadUnits);
   std::u16string_view text = units;
 
   // A role word anywhere decides the form: such a text is never read as a draw.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/common/utf.h"
 #include "core/vocabulary/number_limits.h"
 #include "core/vocabulary/vocabulary_fixture.h"
 #include "core/vocabulary/vocabulary_json.h"
@@ -95,6 +96,16 @@ TEST(SourceReading, EncodedLoneSurrogateIsOneUnit) {
   auto reading = parseSource("\xed\xa0\x80澳门特码05", 5);
   ASSERT_TRUE(reading);
   EXPECT_EQ(reading->back, std::vector<int>{5});
+}
+
+TEST(SourceReading, ThePrefixDecodedIsTheWholeTextCut) {
+  const std::string texts[] = {"abc", "澳门特码05", "😀a😀", "\xff\xe6\xbe澳\xed\xa0\x80x", "\xf0\x9f\x98",
+                               std::string("a\0b", 3)};
+  for (const auto& t : texts) {
+    std::u16string whole = toUtf16(t);
+    for (std::size_t n = 0; n <= whole.size() + 1; ++n)
+      EXPECT_EQ(toUtf16Prefix(t, n), whole.substr(0, n)) << n;
+  }
 }
 
 TEST(SourceReading, AHugeSourceIsReadOnlyAtItsStart) {
