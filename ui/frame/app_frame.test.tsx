@@ -8,6 +8,24 @@ import { navigate, setLeaveGuard, startNavigation } from './routes';
 
 beforeAll(loadCore);
 
+// The frame alone: each route shows a stub naming what it was handed.
+vi.mock('../screens/registry', () => {
+  const stub = (name: string) => (props: object) => <h1 data-props={JSON.stringify(props)}>{name}</h1>;
+  return {
+    screens: {
+      list: stub('观象'),
+      detail: stub('记录'),
+      compose: stub('记一条'),
+      numbers: stub('术普'),
+      predictions: stub('推算'),
+      docs: stub('经藏'),
+      import: stub('导入'),
+      settings: stub('设置'),
+      pc: stub('工作台'),
+    },
+  };
+});
+
 async function at(hash: string) {
   await act(async () => {
     window.location.hash = hash;
@@ -65,6 +83,10 @@ describe('AppFrame', () => {
     await act(async () => navigate({ name: 'detail', id: 'rec.1' }));
     await at(window.location.hash);
     expect(screen.getByRole('heading', { level: 1 }).textContent).toBe('记录');
+    expect(screen.getByRole('heading', { level: 1 }).dataset.props).toBe('{"id":"rec.1"}');
+    expect(currentTab()).toBe('经藏');
+    await at('#/new?type=aomen&number=7');
+    expect(screen.getByRole('heading', { level: 1 }).dataset.props).toBe('{"preset":{"type":"aomen","number":7}}');
     expect(currentTab()).toBe('经藏');
   });
 

@@ -77,6 +77,26 @@ describe('confirm', () => {
     expect(await answer).toBe(true);
   });
 
+  it.each([
+    ['confirm', true],
+    ['alert', 'done'],
+    ['prompt', 'pending'],
+  ] as const)('Enter with the focus left on the page: %s answers %s', async (kind, expected) => {
+    setup();
+    let settled: unknown = 'pending';
+    const { answer } = await open(() =>
+      (kind === 'confirm' ? service.confirm('继续？') : kind === 'alert' ? service.alert('好') : service.prompt('名')).then(
+        (v) => (settled = v ?? 'done'),
+      ),
+    );
+    (document.activeElement as HTMLElement).blur();
+    expect(document.activeElement).toBe(document.body);
+    await key('Enter');
+    expect(settled).toBe(expected);
+    if (expected === 'pending') await key('Escape');
+    await answer;
+  });
+
   it('ignores Enter while an input method is composing', async () => {
     setup();
     const { answer } = await open(() => service.confirm('继续？'));

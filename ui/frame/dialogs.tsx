@@ -14,7 +14,6 @@ import {
   useMemo,
   useRef,
   useState,
-  type KeyboardEvent as ReactKeyboardEvent,
   type ReactNode,
 } from 'react';
 
@@ -161,7 +160,8 @@ function DialogBox({ request }: { request: DialogRequest }) {
     };
   }, [kind]);
 
-  // Escape and Tab answer wherever the focus is, even if it left the box.
+  // The keys answer wherever the focus is, even if a click inside the box left
+  // it on the page's body.
   useEffect(() => {
     const onKey = (e: KeyboardEvent) => {
       const box = boxRef.current;
@@ -177,26 +177,23 @@ function DialogBox({ request }: { request: DialogRequest }) {
         const at = items.indexOf(document.activeElement as HTMLElement);
         const next = at < 0 ? (e.shiftKey ? items.length - 1 : 0) : (at + (e.shiftKey ? -1 : 1) + items.length) % items.length;
         items[next].focus();
+      } else if (e.key === 'Enter') {
+        // 229 is what browsers report for keys that an input method is handling.
+        if (e.isComposing || e.keyCode === 229) return;
+        const focused = document.activeElement;
+        if (focused === cancelRef.current) {
+          e.preventDefault();
+          cancel();
+          return;
+        }
+        if (kind === 'prompt' && focused !== inputRef.current) return;
+        e.preventDefault();
+        accept();
       }
     };
     document.addEventListener('keydown', onKey, true);
     return () => document.removeEventListener('keydown', onKey, true);
-  }, [cancel]);
-
-  const onKeyDown = (e: ReactKeyboardEvent) => {
-    if (e.key !== 'Enter') return;
-    // 229 is what browsers report for keys that an input method is handling.
-    if (e.nativeEvent.isComposing || e.keyCode === 229) return;
-    const focused = document.activeElement;
-    if (focused === cancelRef.current) {
-      e.preventDefault();
-      cancel();
-      return;
-    }
-    if (kind === 'prompt' && focused !== inputRef.current) return;
-    e.preventDefault();
-    accept();
-  };
+  }, [cancel, accept, kind]);
 
   const title = options.title ?? defaultTitles[kind];
   const danger = kind !== 'alert' && options.danger;
@@ -216,7 +213,6 @@ function DialogBox({ request }: { request: DialogRequest }) {
         aria-labelledby={ids.title}
         aria-describedby={ids.message}
         data-kind={kind}
-        onKeyDown={onKeyDown}
       >
         <h2 className="dialog__title" id={ids.title}>
           {title}
