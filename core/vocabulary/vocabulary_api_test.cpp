@@ -65,7 +65,10 @@ TEST(VocabularyApi, AnyArgumentsAnswerWithoutThrowing) {
                            {"role", 3}, {"number", 1e300}, {"value", -1}, {"record", "x"},
                            {"records", Json::object()}, {"index", 4}, {"timestamp", nullptr},
                            {"date", 2026}, {"time", 1}, {"reading", "x"}, {"symbol", 1}}};
-  for (const auto& [name, fn] : apiTable()) {
+  ApiTable vocabulary;
+  registerVocabularyApi(vocabulary);
+  ASSERT_GT(vocabulary.size(), 20u);
+  for (const auto& [name, fn] : vocabulary) {
     (void)fn;
     for (const auto& args : odd) {
       Json answer = callApi(name, args);
