@@ -75,6 +75,18 @@ TEST(VocabularyApi, AnyArgumentsAnswerWithoutThrowing) {
       EXPECT_TRUE(answer.contains("ok")) << name;
     }
   }
+  // Mistyped values read as missing where a missing value has a meaning.
+  const Json& mistyped = odd[5];
+  EXPECT_EQ(value("parseSource", mistyped), nullptr);
+  EXPECT_EQ(value("typeKeyOf", mistyped), nullptr);
+  EXPECT_EQ(value("readingRole", mistyped), nullptr);
+  EXPECT_EQ(value("hitStatus", mistyped)["kind"], "miss");
+  EXPECT_EQ(value("trigramLines", mistyped), Json::array({0, 0, 0}));
+  EXPECT_EQ(value("formatMonthDay", mistyped), "—");
+  EXPECT_EQ(value("parseFormDate", mistyped), nullptr);
+  EXPECT_EQ(value("numberRange", mistyped), Json::array());
+  EXPECT_EQ(value("pad2", {{"value", -1}}), "-1");
+  EXPECT_FALSE(callApi("pad2", {{"value", 1e300}})["ok"]);
 }
 
 TEST(VocabularyApi, KeysAndNumbersAreChecked) {
