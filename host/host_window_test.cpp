@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <string>
@@ -76,6 +77,12 @@ void stop(pid_t pid) {
     waitpid(pid, nullptr, 0);
   }
 }
+
+// Stops the process when the test ends, however it ends.
+struct Child {
+  pid_t pid;
+  ~Child() { stop(pid); }
+};
 
 std::vector<std::string> windowsNamed(const std::string& name) {
   std::vector<std::string> ids;
@@ -178,6 +185,7 @@ class HostWindowTest : public ::testing::Test {
 TEST_F(HostWindowTest, WindowOpensCentredAtItsSizeAndASecondLaunchHandsOver) {
   pid_t first = spawn({VEYDRA_HOST_PATH});
   ASSERT_GT(first, 0);
+  Child firstGuard{first};
   auto ids = waitForWindows("Veydra", 60s);
   ASSERT_EQ(ids.size(), 1u) << "no window titled Veydra appeared";
   std::string id = ids[0];
@@ -201,7 +209,52 @@ TEST_F(HostWindowTest, WindowOpensCentredAtItsSizeAndASecondLaunchHandsOver) {
   EXPECT_EQ(waitExit(second, 20s), 0) << "the second launch did not end by itself";
   EXPECT_EQ(waitExit(first, 0ms), -1) << "the running program ended";
   EXPECT_EQ(windowsNamed("Veydra").size(), 1u);
-  stop(first);
+}
+
+std::string wmState(const std::string& id) { return run("xprop -id " + id + " WM_STATE"); }
+
+bool waitFor(const std::function<bool()>& ok, std::chrono::seconds limit) {
+  auto end = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < end) {
+    if (ok()) return true;
+    std::this_thread::sleep_for(100ms);
+  }
+  return ok();
+}
+
+// Under a real window manager (openbox): the minimum size is enforced, and a
+// second launch brings a minimised window back and gives it the focus.
+TEST_F(HostWindowTest, UnderAWindowManagerTheWindowKeepsItsMinimumAndComesBack) {
+  if (!have("openbox")) GTEST_SKIP() << "openbox is not installed (scripts/setup.sh installs it)";
+  pid_t wm = spawn({run("command -v openbox").substr(0, run("command -v openbox").find('\n')), "--sm-disable"});
+  ASSERT_GT(wm, 0);
+  Child wmGuard{wm};
+  ASSERT_TRUE(waitFor([] { return run("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos; }, 20s));
+  Child first{spawn({VEYDRA_HOST_PATH})};
+  auto ids = waitForWindows("Veydra", 60s);
+  ASSERT_EQ(ids.size(), 1u);
+  std::string id = ids[0];
+  ASSERT_TRUE(waitFor([&] { return wmState(id).find("Normal") != std::string::npos; }, 20s)) << wmState(id);
+
+  run("xdotool windowsize " + id + " 500 400");
+  std::this_thread::sleep_for(700ms);
+  std::string info = run("xwininfo -id " + id);
+  EXPECT_EQ(field(info, "Width"), 960) << info;
+  EXPECT_EQ(field(info, "Height"), 640) << info;
+
+  run("xdotool windowminimize " + id);
+  ASSERT_TRUE(waitFor([&] { return wmState(id).find("Iconic") != std::string::npos; }, 10s)) << wmState(id);
+
+  Child second{spawn({VEYDRA_HOST_PATH})};
+  int code = waitExit(second.pid, 20s);
+  if (code >= 0) second.pid = -1;  // reaped: its number may be reused
+  EXPECT_EQ(code, 0);
+  EXPECT_TRUE(waitFor([&] { return wmState(id).find("Normal") != std::string::npos; }, 10s)) << wmState(id);
+  EXPECT_TRUE(waitFor([&] { return std::stoul(run("xdotool getactivewindow").empty() ? "0" : run("xdotool getactivewindow")) == std::stoul(id); }, 10s))
+      << "the window did not get the focus";
+  EXPECT_EQ(windowsNamed("Veydra").size(), 1u);
+  std::this_thread::sleep_for(2s);  // let the restored window repaint
+  run("import -window root '" + std::string(VEYDRA_ARTIFACT_DIR) + "/host-window-managed.png'");
 }
 
 class Driver {

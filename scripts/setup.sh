@@ -13,6 +13,7 @@ packages=(
   emscripten
   chromium xvfb xauth dbus dbus-x11 x11-utils xdotool imagemagick
   fonts-noto-cjk
+  openbox
 )
 
 missing=()
