@@ -1,0 +1,13 @@
+// Types of the host's test driver (host/testing/driven_host.mjs) as the benchmarks use it.
+declare module '*/host/testing/driven_host.mjs' {
+  export interface DrivenHost {
+    dataHome: string;
+    storeDir: string;
+    execute(script: string, ...args: unknown[]): Promise<unknown>;
+    executeAsync(script: string, ...args: unknown[]): Promise<unknown>;
+    invoke(command: string, args?: Record<string, unknown>): Promise<unknown>;
+    navigate(url: string): Promise<unknown>;
+    close(): Promise<void>;
+  }
+  export function startDrivenHost(options: { binary: string; dataHome?: string; url?: string }): Promise<DrivenHost>;
+}
