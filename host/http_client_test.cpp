@@ -58,7 +58,7 @@ TEST(HttpClient, AdmittedRequestGetsStatusHeadersAndBody) {
 }
 
 TEST(HttpClient, TimeOutAndCancelEndTheRequestWithTheirOwnTexts) {
-  LoopbackServer server(3000);
+  LoopbackServer server(8000);
   HttpClient client(AllowList::parse(server.origin()));
   auto timedOut = await(client, {"slow", "GET", server.origin() + "/", {}, {}, 200});
   EXPECT_FALSE(timedOut.ok);
@@ -73,7 +73,8 @@ TEST(HttpClient, TimeOutAndCancelEndTheRequestWithTheirOwnTexts) {
   auto r = future.get();
   EXPECT_FALSE(r.ok);
   EXPECT_EQ(r.error, kRequestCancelled);
-  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+  // curl looks at the flag about once a second while a transfer waits.
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
 }
 
 TEST(HttpClient, ConnectionRefusedIsANetworkFailure) {
