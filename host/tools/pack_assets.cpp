@@ -58,6 +58,10 @@ int main(int argc, char** argv) {
     return 2;
   }
   fs::path root = argv[1];
+  if (!fs::is_directory(root)) {
+    std::fprintf(stderr, "%s is not a folder: build the interface first (npm run build)\n", argv[1]);
+    return 1;
+  }
   std::vector<fs::path> files;
   for (const auto& entry : fs::recursive_directory_iterator(root))
     if (entry.is_regular_file()) files.push_back(entry.path());
