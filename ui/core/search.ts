@@ -178,3 +178,7 @@ export function createRecordIndex(records: readonly object[]): RecordIndex {
     },
   };
 }
+
+let texts: { tierHeadings: string[] } | null = null;
+/** The heading of each tier's group of hits, tier 1 first. */
+export const tierHeadings = (): string[] => (texts ??= callCore<{ tierHeadings: string[] }>('searchTexts')).tierHeadings;

@@ -1,17 +1,13 @@
 // Which component shows each route. Each screen replaces its own line.
 import type { ComponentType } from 'react';
 import type { ComposePreset, RouteName } from '../frame/routes';
-import {
-  ComposePlaceholder,
-  DetailPlaceholder,
-  ImportPlaceholder,
-  ListPlaceholder,
-  NumbersPlaceholder,
-  PredictionsPlaceholder,
-  SettingsPlaceholder,
-  WorkbenchPlaceholder,
-} from './placeholder';
+import { ImportPlaceholder, PredictionsPlaceholder, SettingsPlaceholder } from './placeholder';
 import { DocsScreen } from './docs';
+import { ListScreen } from './records';
+import { DetailScreen } from './detail';
+import { ComposeScreen } from './compose';
+import { NumbersScreen } from './numbers';
+import { WorkbenchScreen } from './workbench';
 
 /** What the frame hands each screen. */
 export interface ScreenProps {
@@ -29,13 +25,13 @@ export interface ScreenProps {
 export type ScreenRegistry = { [K in RouteName]: ComponentType<ScreenProps[K]> };
 
 export const screens: ScreenRegistry = {
-  list: ListPlaceholder,
-  detail: DetailPlaceholder,
-  compose: ComposePlaceholder,
-  numbers: NumbersPlaceholder,
+  list: ListScreen,
+  detail: DetailScreen,
+  compose: ComposeScreen,
+  numbers: NumbersScreen,
   predictions: PredictionsPlaceholder,
   docs: DocsScreen,
   import: ImportPlaceholder,
   settings: SettingsPlaceholder,
-  pc: WorkbenchPlaceholder,
+  pc: WorkbenchScreen,
 };

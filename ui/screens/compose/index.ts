@@ -1,0 +1,1 @@
+export { ComposeForm, ComposeScreen, type ComposeFormProps } from './compose_form';

@@ -1,0 +1,2 @@
+export { DetailScreen } from './detail_screen';
+export { recordChips, type ChipText } from './names';

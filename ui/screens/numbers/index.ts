@@ -1,0 +1,1 @@
+export { NumbersScreen, type NumbersScreenProps } from './numbers_screen';

@@ -1,0 +1,339 @@
+// "观象": every live record in sections by number, the type bar, the keyword
+// search by tiers, and load-more. Opening a record keeps the list's state.
+import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
+import { BirdDoodle, Icon, PageHeader, navigate, useDialogs } from '../../frame';
+import { appInfo } from '../../platform';
+import { softDeleteRecord } from '../../store';
+import { tierHeadings, type RoleFilter, type RowFacts, type TypeFilter, type ViewAnswer } from '../../core/search';
+import { formatMonthDay, pad2, typeFilterChoices } from '../../core/vocabulary';
+import { DrawLine } from './draw_line';
+import { saveListState, takeListState } from './list_state';
+import { Marked } from './marks';
+import { SearchBar, SearchPanel } from './search_panel';
+import { errorText, useRecordIndex } from './use_record_index';
+import './records.css';
+
+export const pageSize = 50;
+
+export function ListScreen() {
+  const [start] = useState(takeListState);
+  const [query, setQuery] = useState(start?.query ?? '');
+  const [type, setType] = useState<TypeFilter>(start?.type ?? 'all');
+  const [role, setRole] = useState<RoleFilter>(start?.role ?? 'all');
+  const [visible, setVisible] = useState(start?.visible ?? pageSize);
+  const [menu, setMenu] = useState<string | null>(null);
+  const [panel, setPanel] = useState(false);
+  const dialogs = useDialogs();
+  const report = useCallback((e: unknown) => void dialogs.alert(`操作没有完成：${errorText(e)}`), [dialogs]);
+  const { loaded, reload } = useRecordIndex(report);
+
+  const view: ViewAnswer | null = useMemo(
+    () => (loaded ? loaded.index.view({ type, role, query, mode: 'sections', limit: visible }) : null),
+    [loaded, type, role, query, visible],
+  );
+  const hasQuery = view?.query ?? query.trim() !== '';
+  const total = view ? (hasQuery ? view.total : view.filteredCount) : 0;
+
+  // Scroll back to where the record was opened, once the rows are laid out.
+  const restoredScroll = useRef(start ? start.scrollY : null);
+  useEffect(() => {
+    if (!loaded || restoredScroll.current === null) return;
+    const y = restoredScroll.current;
+    restoredScroll.current = null;
+    requestAnimationFrame(() => requestAnimationFrame(() => window.scrollTo(0, y)));
+  }, [loaded]);
+
+  const openRecord = (id: string) => {
+    saveListState({ query, type, role, visible, scrollY: window.scrollY });
+    navigate({ name: 'detail', id });
+  };
+  const resetVisible = () => setVisible(pageSize);
+  const more = useCallback(() => setVisible((v) => Math.min(v + pageSize, Math.max(total, v))), [total]);
+
+  const deleteRecord = async (id: string) => {
+    setMenu(null);
+    if (!(await dialogs.confirm('删除后不可恢复，确定删除？', { confirmLabel: '删除', danger: true }))) return;
+    try {
+      await softDeleteRecord(id);
+    } catch (e) {
+      await dialogs.alert(`删除没有完成：${errorText(e)}`);
+    }
+    await reload();
+  };
+
+  let description: string;
+  if (!view) description = '载入中…';
+  else if (view.filteredCount === 0) description = type === 'all' ? '还没有记录' : '这个分类还没有记录';
+  else description = `覆盖 ${view.filteredDistinct} 个数 · 最近 ${view.filteredLatest ? formatMonthDay(view.filteredLatest) : ''}`;
+
+  const records = loaded?.records ?? [];
+  const rowProps = { records, menu, setMenu, openRecord, deleteRecord };
+
+  return (
+    <div className="page page--list">
+      <PageHeader
+        className="obs-head"
+        kicker={`${appInfo.name} · 观象`}
+        title="观象"
+        count={
+          <>
+            {view ? total : '—'}
+            <small>条</small>
+          </>
+        }
+        description={description}
+        action={
+          <button type="button" className="roundbtn" aria-label="新增记录" onClick={() => navigate({ name: 'compose' })}>
+            <Icon name="plus" size={22} />
+          </button>
+        }
+      />
+      <div className="obs-types chips" role="group" aria-label="按号码分类筛选">
+        {typeFilterChoices().map((c) => (
+          <button
+            key={c.key}
+            type="button"
+            className={`chip chip--${c.key}`}
+            aria-pressed={type === c.key}
+            onClick={() => {
+              setType(c.key);
+              resetVisible();
+            }}
+          >
+            {c.key !== 'all' && <span className={`dot dot--${c.key}`} />}
+            {c.label}
+            <b className="chip__count">{view ? view.counts[c.key] : '—'}</b>
+          </button>
+        ))}
+      </div>
+      <SearchBar
+        query={query}
+        hasQuery={hasQuery}
+        type={type}
+        role={role}
+        open={panel}
+        onOpen={() => setPanel(true)}
+        onClear={() => {
+          setQuery('');
+          resetVisible();
+        }}
+      />
+      {panel && (
+        <SearchPanel
+          modalPage
+          query={query}
+          hasQuery={hasQuery}
+          hits={view?.total ?? 0}
+          type={type}
+          role={role}
+          onQuery={(q) => {
+            setQuery(q);
+            resetVisible();
+          }}
+          onType={(t) => {
+            setType(t);
+            resetVisible();
+          }}
+          onRole={(r) => {
+            setRole(r);
+            resetVisible();
+          }}
+          onClose={() => setPanel(false)}
+        />
+      )}
+      {view && hasQuery && <SearchResults view={view} records={records} openRecord={openRecord} />}
+      {view && !hasQuery && view.counts.all === 0 && (
+        <div className="empty">
+          <BirdDoodle />
+          <h2 className="empty__title">还没有记录</h2>
+          <p className="empty__hint">看到什么，随手记一条</p>
+          <button type="button" className="btn btn--primary" onClick={() => navigate({ name: 'compose' })}>
+            记第一条
+          </button>
+        </div>
+      )}
+      {view &&
+        !hasQuery &&
+        view.sections?.map((s) => (
+          <section key={String(s.key)} className="numsection">
+            <h2 className="numsection__head">
+              <span>术 {typeof s.key === 'number' ? pad2(s.key) : String(s.key)}</span>
+              <span className="numsection__count">{s.rows.length} 条</span>
+            </h2>
+            {s.rows.map((f) => (
+              <ListRow key={f.id} facts={f} {...rowProps} />
+            ))}
+          </section>
+        ))}
+      {view && total > 0 && total > visible && (
+        <LoadMore shown={Math.min(visible, total)} total={total} onMore={more} watchKey={visible} />
+      )}
+    </div>
+  );
+}
+
+function typeClass(f: RowFacts): string {
+  return f.reading?.typeKey ? ` row--${f.reading.typeKey}` : '';
+}
+
+function ListRow(props: {
+  facts: RowFacts;
+  records: { id: string; content: string; shu: number }[];
+  menu: string | null;
+  setMenu: (id: string | null) => void;
+  openRecord: (id: string) => void;
+  deleteRecord: (id: string) => void;
+}) {
+  const { facts: f, menu, setMenu, openRecord } = props;
+  const record = props.records[f.i];
+  const open = menu === f.id;
+  return (
+    <div className={`row${typeClass(f)}`}>
+      <button type="button" className="row__num num-badge" aria-label={`术 ${record.shu}`} onClick={() => openRecord(f.id)}>
+        {f.number}
+      </button>
+      <div className="row__main">
+        <button type="button" className="row__body" onClick={() => openRecord(f.id)}>
+          {record.content}
+        </button>
+        <DrawLine facts={f} />
+        {f.shortDate !== '' && <div className="row__meta">{f.shortDate}</div>}
+      </div>
+      <button type="button" className="row__more" aria-label="更多操作" aria-expanded={open} onClick={() => setMenu(open ? null : f.id)}>
+        <Icon name="more" size={18} />
+      </button>
+      {open && (
+        <>
+          <div className="row__backdrop" onClick={() => setMenu(null)} />
+          <div className="row__menu" role="menu">
+            <button
+              type="button"
+              role="menuitem"
+              className="row__menuitem"
+              onClick={() => {
+                setMenu(null);
+                navigate({ name: 'compose', id: f.id });
+              }}
+            >
+              编辑
+            </button>
+            <button type="button" role="menuitem" className="row__menuitem row__menuitem--danger" onClick={() => props.deleteRecord(f.id)}>
+              删除
+            </button>
+          </div>
+        </>
+      )}
+    </div>
+  );
+}
+
+function SearchResults({
+  view,
+  records,
+  openRecord,
+}: {
+  view: ViewAnswer;
+  records: { content: string }[];
+  openRecord: (id: string) => void;
+}) {
+  const rows = view.rows ?? [];
+  if (view.total === 0)
+    return (
+      <div className="empty">
+        <BirdDoodle />
+        <h2 className="empty__title">没有相关记录</h2>
+        <p className="empty__hint">换一个关键字试试</p>
+      </div>
+    );
+  const headings = tierHeadings();
+  const groups: { tier: number; rows: RowFacts[] }[] = [];
+  for (const r of rows) {
+    const last = groups[groups.length - 1];
+    if (last && last.tier === r.tier) last.rows.push(r);
+    else groups.push({ tier: r.tier ?? 1, rows: [r] });
+  }
+  return (
+    <div className="hits">
+      {groups.map((g) => (
+        <section key={g.tier} className="hits__group">
+          <h2 className="hits__head">
+            <b>{headings[g.tier - 1]}</b>
+            <span className="hits__count">{view.tierCounts?.[String(g.tier) as '1'] ?? 0} 条</span>
+          </h2>
+          {g.rows.map((f) => (
+            <button key={f.id} type="button" className={`row row--button${typeClass(f)}`} onClick={() => openRecord(f.id)}>
+              <span className="row__num num-badge">
+                <Marked segments={f.numberMarks} text={f.number} />
+              </span>
+              <span className="row__main">
+                <span className="row__body">
+                  <Marked segments={f.content} text={records[f.i].content} />
+                </span>
+                <DrawLine facts={f} />
+                <span className="row__meta">
+                  {f.tier === 1 && (
+                    <span className="badge">
+                      术 = <mark className="hit hit--badge">{f.number}</mark>
+                    </span>
+                  )}
+                  {f.tier === 3 && (
+                    <span className="badge">
+                      数位含{' '}
+                      {(f.digitKeywords ?? []).map((k, n) => (
+                        <span key={n}>
+                          {n > 0 && ' '}
+                          <mark className="hit hit--badge">{k}</mark>
+                        </span>
+                      ))}
+                    </span>
+                  )}
+                  {f.shortDate !== '' && <span>{f.shortDate}</span>}
+                </span>
+              </span>
+              <Icon name="chevronRight" size={16} className="row__chevron" />
+            </button>
+          ))}
+        </section>
+      ))}
+    </div>
+  );
+}
+
+/** The load-more button, raised automatically while it stays within 320 px of the view. */
+export function LoadMore({
+  shown,
+  total,
+  onMore,
+  watchKey,
+}: {
+  shown: number;
+  total: number;
+  onMore: () => void;
+  watchKey: number;
+}) {
+  const block = useRef<HTMLDivElement>(null);
+  useEffect(() => {
+    const el = block.current;
+    if (!el || typeof IntersectionObserver === 'undefined') return;
+    // A new observer after every raise reports again while the block stays near.
+    const observer = new IntersectionObserver(
+      (entries) => {
+        if (entries.some((e) => e.isIntersecting)) {
+          observer.disconnect();
+          onMore();
+        }
+      },
+      { rootMargin: '320px 0px 320px 0px' },
+    );
+    observer.observe(el);
+    return () => observer.disconnect();
+  }, [watchKey, onMore]);
+  return (
+    <div className="loadmore" ref={block}>
+      <button type="button" className="btn loadmore__btn" onClick={onMore}>
+        加载更多（已显示 {shown} / {total}）
+      </button>
+      <p className="loadmore__hint">继续下滑会自动加载</p>
+    </div>
+  );
+}

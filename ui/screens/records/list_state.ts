@@ -1,0 +1,26 @@
+// The list's remembered state for the run: kept when a record is opened from
+// the list, given back once on the way back.
+import type { RoleFilter, TypeFilter } from '../../core/search';
+
+export interface SavedListState {
+  query: string;
+  type: TypeFilter;
+  role: RoleFilter;
+  visible: number;
+  scrollY: number;
+}
+
+let saved: SavedListState | null = null;
+let restore = false;
+
+export function saveListState(state: SavedListState): void {
+  saved = state;
+  restore = true;
+}
+
+/** The saved state when the restore flag is set (clearing it), else null. */
+export function takeListState(): SavedListState | null {
+  if (!restore) return null;
+  restore = false;
+  return saved;
+}

@@ -1,0 +1,72 @@
+// The workbench's side drawer: one record in full, with its number links.
+import type { RecordIndex } from '../../core/search';
+import { Icon } from '../../frame';
+import type { StoredRecord } from '../../store';
+import { recordChips } from '../detail/names';
+import { FullDrawCell } from './draw_cell';
+
+export function Drawer(props: {
+  index: RecordIndex;
+  at: number;
+  record: StoredRecord;
+  tagNames: ReadonlyMap<string, string>;
+  busy: boolean;
+  derivationOpen: boolean;
+  onToggleDerivation: () => void;
+  onClose: () => void;
+  onOpen: (id: string) => void;
+  onEdit: (id: string) => void;
+  onDelete: (id: string) => void;
+}) {
+  const { index, at, record } = props;
+  const facts = index.facts(at);
+  if (!facts) return null;
+  const chips = recordChips(record, props.tagNames);
+  const openNumber = (n: number) => {
+    const other = index.firstOtherWithNumber(n, record.id);
+    if (other >= 0) props.onOpen(index.facts(other)!.id);
+  };
+  return (
+    <aside className="pc__drawer" aria-label="记录详情">
+      <div className="pc__drawerhead">
+        <b>记录详情</b>
+        <button type="button" className="linkbtn" onClick={props.onClose}>
+          关闭
+        </button>
+      </div>
+      <div className="pc__drawernum">{facts.number}</div>
+      <div className="detail__label">术（数） · {facts.fullDate}</div>
+      <div className="pc__drawerdraw">
+        <b>中奖号码</b> <FullDrawCell facts={facts} onNumber={openNumber} />
+      </div>
+      <p className="detail__content">{record.content}</p>
+      {chips.length > 0 && (
+        <div className="chips">
+          {chips.map((c) => (
+            <span key={c.key} className={`tagchip tagchip--${c.kind}`}>
+              {c.text}
+            </span>
+          ))}
+        </div>
+      )}
+      {record.derivation ? (
+        <div className="fold">
+          <button type="button" className="fold__btn" aria-expanded={props.derivationOpen} onClick={props.onToggleDerivation}>
+            推算过程
+            <Icon name="chevronRight" size={16} className={props.derivationOpen ? 'fold__chev fold__chev--open' : 'fold__chev'} />
+          </button>
+          {props.derivationOpen && <p className="fold__text">{record.derivation}</p>}
+        </div>
+      ) : null}
+      <p className="detail__stamp">{facts.entered}</p>
+      <div className="detail__actions">
+        <button type="button" className="btn" onClick={() => props.onEdit(record.id)}>
+          编辑
+        </button>
+        <button type="button" className="btn btn--danger" disabled={props.busy} onClick={() => props.onDelete(record.id)}>
+          删除
+        </button>
+      </div>
+    </aside>
+  );
+}
