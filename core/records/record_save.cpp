@@ -49,16 +49,18 @@ Result<Json> saveRecordRow(const Json& fields, const Json* existing, bool editin
     row = recordFromJson(*existing);
     if (row.isDeleted()) return Result<Json>::failure(std::string(kMessageRecordMissing));
     if (fields.contains("source")) row.source = textOrNull(fields, "source");
+    // The form does not edit the derivation; a form that leaves it out must not wipe it.
+    if (fields.contains("derivation")) row.derivation = textOrNull(fields, "derivation");
   } else {
     row.id = newId;
     row.createdAt = nowIso;
     row.source = textOrNull(fields, "source");
+    row.derivation = textOrNull(fields, "derivation");
   }
   row.content = trimJs(fields["content"].get<std::string>());
   row.shu = fields["shu"];
   row.occurredAt = textOrNull(fields, "occurred_at");
   row.occurredPrecision = textOrNull(fields, "occurred_precision") == "minute" ? "minute" : "day";
-  row.derivation = textOrNull(fields, "derivation");
   if (auto v = givenList(fields, "tag_ids")) row.tagIds = std::move(*v);
   if (auto v = givenList(fields, "symbol_ids")) row.symbolIds = std::move(*v);
   if (auto v = givenList(fields, "gua_ids")) row.guaIds = std::move(*v);

@@ -22,9 +22,9 @@ std::string recordFieldsError(const Json& fields);
 
 // The row to store, or the message. With `editing`, `existing` is the stored row
 // (nullptr when there is none); a missing or deleted row answers the
-// missing-record message. When editing, `source` left out keeps the old value
-// and the id lists left out or null keep the old lists; everything else is
-// taken as given. `id`, `created_at`, `deleted_at` and unknown keys stay.
+// missing-record message. When editing, `source` and `derivation` left out keep
+// their old values and the id lists left out or null keep the old lists;
+// everything else is taken as given. `id`, `created_at`, `deleted_at` and unknown keys stay.
 Result<Json> saveRecordRow(const Json& fields, const Json* existing, bool editing,
                            std::string_view nowIso, std::string_view newId);
 

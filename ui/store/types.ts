@@ -26,7 +26,7 @@ export interface StoredTag {
   [extra: string]: unknown;
 }
 
-/** What the record form hands to `saveRecord`. Leaving `source` out when editing keeps the old one. */
+/** What the record form hands to `saveRecord`. Leaving `source` or `derivation` out when editing keeps the old value. */
 export interface SaveRecordFields {
   content: string;
   source?: string | null;
