@@ -204,6 +204,11 @@ export class BrowserRecordStore implements RecordStore {
     return request(() => db.transaction(kTags, 'readonly').objectStore(kTags).getAll());
   }
 
+  // A failed transaction is undone as a whole: nothing is ever left only in memory.
+  async flush(): Promise<void> {
+    await this.db();
+  }
+
   async putTags(tags: readonly StoredTag[]): Promise<void> {
     const db = await this.db();
     if (tags.length === 0) return;

@@ -4,7 +4,7 @@ import { resetActiveStore } from './active';
 import { DesktopRecordStore } from './desktop_store';
 import { listRecords, saveRecord, softDeleteRecord, getRecord } from './operations';
 import { FakeHost, row, storeText } from './testing/fake_host';
-import type { StoredRecord } from './types';
+import { RecordWriteError, type StoredRecord } from './types';
 
 beforeAll(loadCore);
 
@@ -154,6 +154,31 @@ describe('saving', () => {
     await softDeleteRecord('rec.missing');
     expect(host.saved).toEqual([]);
     expect(await getRecord('rec.1')).toBeNull();
+  });
+
+  it('retrying a delete whose save was refused writes the tombstone', async () => {
+    host.store = storeText([row('rec.1')]);
+    host.refusals = ['替换数据文件失败：No space left on device (os error 28)'];
+    await expect(softDeleteRecord('rec.1')).rejects.toThrow('No space left on device');
+    expect(JSON.parse(host.store!).records[0].deleted_at).toBeNull();
+    await softDeleteRecord('rec.1');
+    expect(JSON.parse(host.store!).records[0].deleted_at).toEqual(expect.any(String));
+    // Once disk and memory agree, a repeated delete writes nothing again.
+    const saves = host.saved.length;
+    await softDeleteRecord('rec.1');
+    expect(host.saved).toHaveLength(saves);
+  });
+
+  it('a refused create names the row it left in memory, so a retry can edit it', async () => {
+    host.refusals = ['替换数据文件失败：No space left on device (os error 28)'];
+    const failure = await saveRecord({ content: '一只鸟', shu: 5 }).catch((e: unknown) => e);
+    expect(failure).toBeInstanceOf(RecordWriteError);
+    const kept = (failure as RecordWriteError).row;
+    expect((failure as Error).message).toBe('替换数据文件失败：No space left on device (os error 28)');
+    expect(await getRecord(kept.id)).toEqual(kept);
+    const retried = await saveRecord({ content: '一只鸟', shu: 5 }, kept.id);
+    expect(retried.ok).toBe(true);
+    expect(JSON.parse(host.store!).records.map((r: StoredRecord) => r.id)).toEqual([kept.id]);
   });
 
   it('an empty putMany or putTags writes nothing, replaceAll always writes', async () => {

@@ -137,6 +137,11 @@ export class DesktopRecordStore implements RecordStore {
   private data: Loaded | null = null;
   private loading: Promise<void> | null = null;
   private writeChain: Promise<void> = Promise.resolve();
+  // Each save carries the whole document, so memory and disk agree exactly when
+  // the last save answered is newer than the last one refused.
+  private saves = 0;
+  private lastSaved = 0;
+  private lastRefused = 0;
 
   constructor(private readonly invoke: Invoke = invokeHost) {}
 
@@ -163,6 +168,11 @@ export class DesktopRecordStore implements RecordStore {
   async replaceAll(records: readonly StoredRecord[]): Promise<void> {
     (await this.ready()).records.replaceAll(records);
     return this.persist();
+  }
+
+  async flush(): Promise<void> {
+    await this.ready();
+    if (this.lastRefused > this.lastSaved) return this.persist();
   }
 
   async allTags(): Promise<StoredTag[]> {
@@ -242,10 +252,11 @@ export class DesktopRecordStore implements RecordStore {
     if (!d) return Promise.resolve();
     d.updatedAt = new Date().toISOString();
     const text = this.documentText();
+    const n = ++this.saves;
     const write = this.writeChain.then(() => this.invoke('save_store', { json: text }));
     this.writeChain = write.then(
-      () => undefined,
-      () => undefined,
+      () => void (this.lastSaved = Math.max(this.lastSaved, n)),
+      () => void (this.lastRefused = Math.max(this.lastRefused, n)),
     );
     return write.then(() => undefined);
   }

@@ -16,4 +16,5 @@ export {
 export { DesktopRecordStore } from './desktop_store';
 export { BrowserRecordStore, migrateLegacyDatabase, databaseName } from './browser_store';
 export { MemoryRecordStore } from './memory_store';
+export { RecordWriteError } from './types';
 export type { RecordStore, StoredRecord, StoredTag, SaveRecordFields, SaveRecordAnswer } from './types';

@@ -36,4 +36,6 @@ export class MemoryRecordStore implements RecordStore {
   async putTags(tags: readonly StoredTag[]): Promise<void> {
     for (const t of tags) this.tags.set(idOf(t), copyJson(t));
   }
+
+  async flush(): Promise<void> {}
 }

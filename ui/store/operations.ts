@@ -15,7 +15,7 @@ import {
 } from '../core/records';
 import { activeStore } from './active';
 import { idOf, isDeletedRow } from './copy';
-import type { SaveRecordAnswer, SaveRecordFields, StoredRecord, StoredTag } from './types';
+import { RecordWriteError, type SaveRecordAnswer, type SaveRecordFields, type StoredRecord, type StoredTag } from './types';
 
 /** Live records in the standard order (newest first). */
 export async function listRecords(): Promise<StoredRecord[]> {
@@ -49,14 +49,24 @@ export async function saveRecord(fields: SaveRecordFields, id?: string | null): 
   });
   if (!answer.ok) return answer;
   const row = answer.row as StoredRecord;
-  await store.put(row);
+  try {
+    await store.put(row);
+  } catch (e) {
+    // The row stays in memory; with its id a retry can edit it instead of
+    // creating it a second time.
+    throw new RecordWriteError(e instanceof Error ? e.message : String(e), row);
+  }
   return { ok: true, row };
 }
 
 export async function softDeleteRecord(id: string): Promise<void> {
   const store = activeStore();
   const row = await store.get(id);
-  if (!row || isDeletedRow(row)) return;
+  if (!row || isDeletedRow(row)) {
+    // A tombstone that only memory holds (its save was refused) is written now.
+    await store.flush();
+    return;
+  }
   const now = new Date().toISOString();
   await store.put({ ...row, deleted_at: now, updated_at: now });
 }

@@ -53,4 +53,21 @@ export interface RecordStore {
   allTags(): Promise<StoredTag[]>;
   /** Insert or replace by id, as one write; an empty list does nothing. */
   putTags(tags: readonly StoredTag[]): Promise<void>;
+  /**
+   * Writes what a failed save left only in memory; does nothing when storage
+   * already holds every change. Operations that find nothing to change call it,
+   * so retrying after a refused write is not reported as done without writing.
+   */
+  flush(): Promise<void>;
+}
+
+/** A save that failed after its change was made in memory; `row` is that row as it stands there. */
+export class RecordWriteError extends Error {
+  constructor(
+    message: string,
+    readonly row: StoredRecord,
+  ) {
+    super(message);
+    this.name = 'RecordWriteError';
+  }
 }
