@@ -1,4 +1,4 @@
-// Types of the host's test driver (host/testing/driven_host.mjs) as the benchmarks use it.
+// Types of the host's test driver (host/testing/driven_host.mjs) as the benchmarks and the in-host tests use it.
 declare module '*/host/testing/driven_host.mjs' {
   export interface DrivenHost {
     dataHome: string;
@@ -8,6 +8,9 @@ declare module '*/host/testing/driven_host.mjs' {
     invoke(command: string, args?: Record<string, unknown>): Promise<unknown>;
     navigate(url: string): Promise<unknown>;
     close(): Promise<void>;
+    click(css: string): Promise<void>;
+    type(css: string, text: string): Promise<void>;
+    text(css: string): Promise<string>;
   }
   export function startDrivenHost(options: { binary: string; dataHome?: string; url?: string }): Promise<DrivenHost>;
 }
