@@ -398,6 +398,42 @@ TEST_F(HostWindowTest, PageFromThePrivateSchemeSavesThroughTheBridge) {
   std::ofstream(fs::path(VEYDRA_ARTIFACT_DIR) / "host-bridge.png", std::ios::binary) << decodeBase64(shot);
 }
 
+// The native dialogs, answered by a person's keys: a typed path is chosen,
+// Escape cancels.
+TEST_F(HostWindowTest, NativeDialogsAnswerTheChosenPathOrNull) {
+  auto chosen = tmp.path() / "chosen.json";
+  std::ofstream(chosen) << "{}";
+  Driver driver(freePort());
+  ASSERT_TRUE(driver.start(VEYDRA_AUTOMATION_HOST_PATH));
+  driver.value("POST", "/url", {{"url", "veydra://app/index.html"}});
+
+  auto answerWith = [&](const std::string& invoke, const std::string& title, const std::string& keys) {
+    Json answer;
+    std::thread page([&] { answer = driver.executeAsync(inPage(invoke)); });
+    auto ids = waitForWindows(title, 20s);
+    if (ids.size() == 1) {
+      std::this_thread::sleep_for(1500ms);  // the chooser takes keys only once it is drawn
+      run("xdotool windowfocus " + ids[0]);
+      run("xdotool " + keys);
+    }
+    page.join();
+    EXPECT_EQ(ids.size(), 1u) << "no dialog titled " << title;
+    return answer;
+  };
+
+  Json opened = answerWith(
+      "return await host.invoke('dialog_open', {title: '选择导入文件', filters: [{name: 'JSON', extensions: ['json']}]});",
+      "选择导入文件",
+      // Ctrl+L opens the location field first, so no typed character is lost to opening it.
+      "key ctrl+l; sleep 0.5; xdotool type --delay 20 '" + chosen.string() + "'; sleep 0.5; xdotool key Return");
+  EXPECT_EQ(opened, (Json{{"ok", true}, {"value", chosen.string()}})) << opened.dump();
+
+  Json cancelled = answerWith(
+      "return await host.invoke('dialog_save', {title: '导出到文件', defaultName: 'veydra.json', filters: []});",
+      "导出到文件", "key Escape");
+  EXPECT_EQ(cancelled, (Json{{"ok", true}, {"value", nullptr}})) << cancelled.dump();
+}
+
 TEST_F(HostWindowTest, TheViewNeverLeavesThePrivateSchemeAndHttpOutsideTheListFails) {
   Tripwire tripwire;
   Driver driver(freePort());
