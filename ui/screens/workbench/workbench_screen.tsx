@@ -210,6 +210,7 @@ export function WorkbenchScreen() {
             数据只保存在当前设备。
           </p>
         </aside>
+        <div className="pc__mainwrap">
         <main className="pc__main" {...{ [scrollRegionAttribute]: '' }}>
           {section !== 'data' ? (
             otherSection(section, actions)
@@ -397,6 +398,7 @@ export function WorkbenchScreen() {
             </div>
           </div>
         )}
+        </div>
         {panel && (
           <SearchPanel
             query={query}
