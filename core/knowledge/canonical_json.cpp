@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <vector>
 
 namespace veydra::core {
@@ -140,8 +141,7 @@ Result<std::string> canonicalJson(const Json& value, bool foreignMarkers) {
   const std::string foreignKey(kCanonicalForeignKey);
   std::string out;
   std::vector<Frame> stack;
-  std::vector<std::string> foreignTexts;  // kept alive while written
-  foreignTexts.reserve(16);
+  std::deque<std::string> foreignKeys;  // keys read from markers; stable while their frames live
 
   // Writes a scalar, or opens a frame for a container; answers an error text.
   auto visit = [&](const Json& v) -> std::string {
@@ -168,6 +168,23 @@ Result<std::string> canonicalJson(const Json& value, bool foreignMarkers) {
           if (name == "nonfinite") return std::string(kCanonicalNotFinite);
           if (name == "string" && v.contains("units") && v["units"].is_array()) {
             appendString(out, fromUnits(v["units"]));
+            return {};
+          }
+          if (name == "object" && v.contains("members") && v["members"].is_array()) {
+            Frame frame{&v, {}, 0};
+            for (const Json& member : v["members"]) {
+              if (!member.is_array() || member.size() != 2) return std::string(kCanonicalUnsupportedPrefix) + name;
+              const Json& key = member[0];
+              if (key.is_string()) foreignKeys.push_back(key.get<std::string>());
+              else if (key.is_object() && key.contains("units") && key["units"].is_array())
+                foreignKeys.push_back(fromUnits(key["units"]));
+              else return std::string(kCanonicalUnsupportedPrefix) + name;
+              frame.members.emplace_back(&foreignKeys.back(), &member[1]);
+            }
+            std::sort(frame.members.begin(), frame.members.end(),
+                      [](const auto& a, const auto& b) { return *a.first < *b.first; });
+            out += '{';
+            stack.push_back(std::move(frame));
             return {};
           }
           return std::string(kCanonicalUnsupportedPrefix) + name;

@@ -23,7 +23,9 @@ inline constexpr std::string_view kCanonicalUnsupportedPrefix = "canonicalJson �
 // Member key that marks a value JSON text cannot carry, sent by the interface:
 // {"\u0000canonicalJson":"nonfinite"} for NaN and the infinities,
 // {"\u0000canonicalJson":"string","units":[…]} for a text with lone surrogates
-// (its UTF-16 units), and {"\u0000canonicalJson":"<kind>"} for any other kind.
+// (its UTF-16 units), {"\u0000canonicalJson":"object","members":[[key,value],…]}
+// for an object with such a key (the key a text or a string marker), and
+// {"\u0000canonicalJson":"<kind>"} for any other kind.
 inline constexpr std::string_view kCanonicalForeignKey = std::string_view("\0canonicalJson", 14);
 
 // Answers the canonical text of `value`, or the refusal message for a

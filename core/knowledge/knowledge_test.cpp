@@ -48,6 +48,15 @@ Json withSpecials(const Json& v) {
     return out;
   }
   if (v.is_object()) {
+    // A "§units:" key stands for a key with lone surrogates: the object is sent as its member list.
+    bool foreignKeys = false;
+    for (auto it = v.begin(); it != v.end(); ++it) foreignKeys |= it.key().rfind("§units:", 0) == 0;
+    if (foreignKeys) {
+      Json members = Json::array();
+      for (auto it = v.begin(); it != v.end(); ++it)
+        members.push_back({withSpecials(Json(it.key())), withSpecials(it.value())});
+      return Json{{std::string(kCanonicalForeignKey), "object"}, {"members", members}};
+    }
     Json out = Json::object();
     for (auto it = v.begin(); it != v.end(); ++it) out[it.key()] = withSpecials(it.value());
     return out;

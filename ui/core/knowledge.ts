@@ -109,6 +109,15 @@ function carrier(this: unknown, _key: string, value: unknown): unknown {
   }
   if (typeof value === 'function' || typeof value === 'symbol' || typeof value === 'bigint')
     return { [marker]: typeof value };
+  // A key with a lone surrogate cannot be a JSON key: the object travels as its member list.
+  if (value !== null && typeof value === 'object' && !Array.isArray(value)) {
+    const keys = Object.keys(value);
+    if (keys.some((k) => !k.isWellFormed())) {
+      const record = value as Record<string, unknown>;
+      const members = keys.filter((k) => record[k] !== undefined).map((k) => [carrier.call(value, '', k), record[k]]);
+      return { [marker]: 'object', members };
+    }
+  }
   return value;
 }
 
@@ -127,7 +136,6 @@ export function canonicalJson(value: unknown): CanonicalAnswer {
   try {
     return callCore<CanonicalAnswer>('canonicalJson', { value: carried });
   } catch (e) {
-    // A key with a lone surrogate cannot reach the core as JSON text.
     return { ok: false, error: e instanceof Error ? e.message : String(e) };
   }
 }

@@ -35,7 +35,8 @@ function withSpecials(v: unknown): unknown {
     return v;
   }
   if (Array.isArray(v)) return v.map(withSpecials);
-  if (v && typeof v === 'object') return Object.fromEntries(Object.entries(v).map(([k, e]) => [k, withSpecials(e)]));
+  if (v && typeof v === 'object')
+    return Object.fromEntries(Object.entries(v).map(([k, e]) => [withSpecials(k) as string, withSpecials(e)]));
   return v;
 }
 
