@@ -105,9 +105,11 @@ struct MessageSax : nlohmann::json_sax<nlohmann::json> {
 
 std::string systemErrorText(int errorNumber) {
   if (errorNumber < 0) errorNumber = -errorNumber;
-  char buffer[256];
-  const char* message = strerror_r(errorNumber, buffer, sizeof buffer);
-  return std::string(message) + " (os error " + std::to_string(errorNumber) + ")";
+  // The English text whatever the locale (the window toolkit sets one), so a
+  // message reads the same on every machine and in every bug report.
+  const char* message = strerrordesc_np(errorNumber);
+  std::string text = message ? message : "Unknown error " + std::to_string(errorNumber);
+  return text + " (os error " + std::to_string(errorNumber) + ")";
 }
 
 Outcome<fs::path> appDataDirectory() {
