@@ -1,5 +1,5 @@
 // A fresh folder under the system's temporary folder, removed with its
-// contents when the object goes away; plus small whole-file helpers.
+// contents when the object goes away; plus small whole-file reads and writes.
 //
 //   TempDir tmp;
 //   writeBytes(tmp.path() / "a.txt", "hi");
