@@ -137,7 +137,102 @@ describe('reference screen', () => {
       const fills = await page.locator('[data-palace="4"] [data-bars] rect').first().evaluate((r) => getComputedStyle(r).fill);
       expect(fills).not.toBe('none');
       expect(await page.locator('.np__cell').count()).toBe(8);
+      // Every colour the drawings take is the theme's own, none left to a fallback.
+      const names = ['--np-line', '--np-paper', '--np-red', '--np-teal', '--figure-ink', '--figure-soft', '--figure-paper',
+        '--viewer-fg', '--viewer-sub', '--gold'];
+      const values = await page.evaluate((list) => {
+        const css = getComputedStyle(document.documentElement);
+        return Object.fromEntries(list.map((n) => [n, css.getPropertyValue(n).trim()]));
+      }, names);
+      for (const n of names) expect(values[n], n).not.toBe('');
+      const probe = await page.evaluate(() => {
+        const el = document.createElement('div');
+        document.body.append(el);
+        const color = (v: string) => ((el.style.color = `var(${v})`), getComputedStyle(el).color);
+        const out = { line: color('--np-line'), ink: color('--figure-ink'), paper: color('--figure-paper') };
+        el.remove();
+        return out;
+      });
+      const gridStroke = await page.locator('[data-palace="4"] > rect').first().evaluate((r) => getComputedStyle(r).stroke);
+      expect(gridStroke).toBe(probe.line);
+      await page.getByRole('button', { name: '河图洛书', exact: true }).click();
+      await page.getByRole('tab', { name: '相位图' }).click();
+      const paper = await page.locator('.figstage__art svg > rect').first().evaluate((r) => getComputedStyle(r).fill);
+      expect(paper).toBe(probe.paper);
+      const ink = await page.locator('.figstage__art svg text').first().evaluate((t) => getComputedStyle(t).fill);
+      expect(ink).toBe(probe.ink);
       expect(errors).toEqual([]);
+    } finally {
+      await close();
+    }
+  });
+
+  it('draws the nine-palace plate to its grid', async () => {
+    const { page, close } = await open();
+    try {
+      const plate = page.getByRole('img', { name: '九宫与太极关系图' });
+      expect(await plate.getAttribute('viewBox')).toBe('0 0 600 610');
+      // palace, cell corner, label, bar colour, bars top first (1 solid, 0 broken)
+      const cells: [number, number, number, string, string, string][] = [
+        [4, 90, 90, '巽卦·四', 'np-red', '110'],
+        [9, 230, 90, '离卦·九', 'np-red', '101'],
+        [2, 370, 90, '坤卦·二', 'np-teal', '000'],
+        [3, 90, 230, '震卦·三', 'np-red', '001'],
+        [7, 370, 230, '兑卦·七', 'np-teal', '011'],
+        [8, 90, 370, '艮卦·八', 'np-red', '100'],
+        [1, 230, 370, '坎卦·一', 'np-teal', '010'],
+        [6, 370, 370, '乾卦·六', 'np-teal', '111'],
+      ];
+      for (const [id, x, y, label, color, bars] of cells) {
+        const cell = page.locator(`[data-palace="${id}"]`);
+        const rect = cell.locator('> rect').first();
+        expect([await rect.getAttribute('x'), await rect.getAttribute('y'), await rect.getAttribute('width')], `palace ${id}`)
+          .toEqual([String(x), String(y), '140']);
+        expect(await cell.locator('text').textContent()).toBe(label);
+        expect(await cell.locator('[data-bars]').getAttribute('fill')).toBe(`var(--${color})`);
+        const lines = await cell.locator('[data-bars] > [data-line]').evaluateAll((ls) =>
+          ls.map((l) => (l.getAttribute('data-line') === 'solid' ? '1' : '0')).join(''));
+        expect(lines, `palace ${id}`).toBe(bars);
+        // The bars sit 22 above the cell centre, 16 apart.
+        const ys = await cell.locator('[data-bars] rect').evaluateAll((rs) => [...new Set(rs.map((r) => Number(r.getAttribute('y')) + 5))]);
+        expect(ys).toEqual([y + 70 - 22 - 16, y + 70 - 22, y + 70 - 22 + 16]);
+      }
+      const centre = page.locator('[data-palace="5"] > rect');
+      expect([await centre.getAttribute('x'), await centre.getAttribute('y')]).toEqual(['230', '230']);
+      expect(await page.locator('[data-palace="5"][role="button"]').count()).toBe(0);
+      const arcs = await plate.locator('path[marker-end]').evaluateAll((ps) => ps.map((p) => p.getAttribute('d')));
+      expect(arcs).toEqual(['M300 74 A226 226 0 0 0 300 526', 'M300 526 A226 226 0 0 0 300 74']);
+      const texts = await plate.locator('text').evaluateAll((ts) => ts.map((t) => `${t.textContent}@${t.getAttribute('y')}`));
+      expect(texts).toEqual(expect.arrayContaining(['八方环绕@40', '八方环绕@586', '中宫·太极@346', '本体·核心@366']));
+      expect(await page.locator('.np__caption').innerText()).toBe('太极居中，八方流转；中宫为体，九格为用');
+      const legend = await page.locator('.docs__legend li').allInnerTexts();
+      expect(legend.map((t) => t.trim())).toEqual(['木', '火', '土', '金', '水']);
+    } finally {
+      await close();
+    }
+  });
+
+  // Drawing texts grow with the size's drawing scale; the plate's by at most 1.08.
+  it.each([
+    ['normal', 1, 1],
+    ['large', 1.06, 1.06],
+    ['xlarge', 1.12, 1.08],
+    ['xxlarge', 1.18, 1.08],
+  ])('scales the drawing texts for the %s size', async (size, scale, plateScale) => {
+    const { page, close } = await openApp({
+      hash: '#/docs',
+      waitFor: '.docs',
+      localStorage: { 'kq-almanac.settings': JSON.stringify({ theme: 'shouhui', size }) },
+    });
+    const px = (loc: import('playwright-core').Locator) => loc.evaluate((t) => parseFloat(getComputedStyle(t).fontSize));
+    try {
+      expect(await px(page.locator('[data-palace="4"] text'))).toBeCloseTo(17 * plateScale, 1);
+      await page.getByRole('button', { name: '河图洛书', exact: true }).click();
+      const luoshu = page.getByRole('img', { name: '河图洛书（手稿重绘）' });
+      expect(await px(luoshu.locator('text', { hasText: '燕子' }))).toBeCloseTo(11 * scale, 1);
+      expect(await px(luoshu.locator('text', { hasText: /^位$/ }))).toBeCloseTo(12 * scale, 1);
+      await page.getByRole('tab', { name: '相位图' }).click();
+      expect(await px(page.locator('.figstage__art svg text', { hasText: '三观界 · 形法术数图' }))).toBeCloseTo(46 * scale, 1);
     } finally {
       await close();
     }

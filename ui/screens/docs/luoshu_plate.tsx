@@ -22,6 +22,9 @@ const inkNotes: [string, number, number, Anchor][] = [
   ['白鹭鸟', 285, 298, 'middle'],
   ['长尾鸟 · 杆树尖楼台上', 195, 406, 'middle'],
 ];
+// Texts grow with the text-size setting's drawing scale.
+const scaled = (px: number) => ({ fontSize: `calc(${px}px * var(--np-scale, 1))` });
+
 const redNotes: [string, number, number, Anchor][] = [
   ['位', 68, 182, 'start'],
   ['头', 158, 182, 'start'],
@@ -73,14 +76,14 @@ function LuoshuDrawing({ className }: { className?: string }) {
           )),
         )}
       </g>
-      <g fill="var(--text)" style={{ fontSize: 11 }}>
+      <g fill="var(--text)" style={scaled(11)}>
         {inkNotes.map(([text, x, y, anchor]) => (
           <text key={`${text}${x}`} x={x} y={y} textAnchor={anchor}>
             {text}
           </text>
         ))}
       </g>
-      <g fill="var(--np-red)" style={{ fontSize: 12 }}>
+      <g fill="var(--np-red)" style={scaled(12)}>
         {redNotes.map(([text, x, y, anchor]) => (
           <text key={text} x={x} y={y} textAnchor={anchor}>
             {text}
