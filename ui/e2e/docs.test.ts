@@ -212,6 +212,43 @@ describe('reference screen', () => {
     }
   });
 
+  it('redraws the Luoshu sheet with its numbers, arrows, notes and rules', async () => {
+    const { page, close } = await open();
+    try {
+      await page.getByRole('button', { name: '河图洛书', exact: true }).click();
+      const sheet = page.getByRole('img', { name: '河图洛书（手稿重绘）' });
+      expect(await sheet.getAttribute('viewBox')).toBe('0 0 420 440');
+      const texts = await sheet.locator('text').evaluateAll((ts) =>
+        ts.map((t) => {
+          const anchor = t.getAttribute('text-anchor') ?? t.closest('[text-anchor]')?.getAttribute('text-anchor') ?? 'start';
+          return `${t.textContent?.trim()}@${t.getAttribute('x')},${t.getAttribute('y')},${anchor}`;
+        }));
+      expect(texts).toEqual(expect.arrayContaining([
+        '河 图 · 洛 书@210,30,middle',
+        '九宫八卦 · 观察境律　｜　内术数位 · 天地推演@210,64,middle',
+        '燕子@105,118,middle', '狗@158,118,start', '斑鸠@232,118,end', '喜鹊@326,140,end', '蝙蝠@168,206,start',
+        '飞机@285,206,middle', '八哥@105,298,middle', '长尾鸟@195,298,middle', '白鹭鸟@285,298,middle',
+        '长尾鸟 · 杆树尖楼台上@195,406,middle',
+        '位@68,182,start', '头@158,182,start', '前@232,182,end', '行@68,272,start', '身@158,272,start',
+        '近@232,272,end', '逆@68,362,start',
+      ]));
+      const red = await sheet.locator('g[fill="var(--np-red)"] text').allTextContents();
+      expect(red).toEqual(['位', '头', '前', '行', '身', '近', '逆']);
+      // Luoshu numbers row by row, each in its 90-unit cell from (60, 100).
+      const numbers = await sheet.locator('[data-number]').evaluateAll((ts) =>
+        ts.map((t) => `${t.textContent}@${Math.floor((Number(t.getAttribute('x')) - 60) / 90)},${Math.floor((Number(t.getAttribute('y')) - 100) / 90)}`));
+      expect(numbers).toEqual(['4@0,0', '9@1,0', '2@2,0', '3@0,1', '5@1,1', '7@2,1', '8@0,2', '1@1,2', '6@2,2']);
+      // Clockwise arrows: top rightwards, right downwards, bottom leftwards, left upwards.
+      const arrows = await sheet.locator('path[marker-end], g[marker-end] path').evaluateAll((ps) => ps.map((p) => p.getAttribute('d')));
+      expect(arrows).toEqual(['M100 84H290', 'M346 140V330', 'M290 386H100', 'M44 330V140']);
+      const lines = await page.locator('.ls__line').evaluateAll((ls) =>
+        ls.map((l) => `${l.querySelector('dt')?.textContent}｜${getComputedStyle(l.querySelector('dt')!).fontWeight}`));
+      expect(lines).toEqual(['推术｜700', '河图 · 先天八卦｜700', '口诀｜700', '洛书 · 后天八卦｜700', '口诀｜700', '手稿示例｜700', '取术｜700']);
+    } finally {
+      await close();
+    }
+  });
+
   // Drawing texts grow with the size's drawing scale; the plate's by at most 1.08.
   it.each([
     ['normal', 1, 1],
