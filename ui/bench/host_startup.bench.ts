@@ -4,7 +4,7 @@
 // load_store, and to the application frame. Needs a display:
 //   xvfb-run -a dbus-run-session -- npx vitest bench --run --config bench/vitest.bench.config.ts bench/host_startup.bench.ts
 // with VEYDRA_AUTOMATION_HOST pointing at build/host/veydra-automation (built after `npm run build -w ui`).
-import { closeSync, fsyncSync, mkdirSync, mkdtempSync, openSync, renameSync, rmSync, writeFileSync, writeSync } from 'node:fs';
+import { closeSync, existsSync, fsyncSync, mkdirSync, mkdtempSync, openSync, renameSync, rmSync, writeFileSync, writeSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { afterAll, bench, describe } from 'vitest';
@@ -12,6 +12,8 @@ import { startDrivenHost } from '../../host/testing/driven_host.mjs';
 import { benchStoreText } from './records';
 
 const binary = resolve(process.env.VEYDRA_AUTOMATION_HOST ?? '../build/host/veydra-automation');
+// vitest bench reports a failing bench only as missing figures; say why up front.
+if (!existsSync(binary)) throw new Error(`no host automation build at ${binary} (set VEYDRA_AUTOMATION_HOST)`);
 
 interface Marks {
   paint: number;
