@@ -11,10 +11,12 @@ export interface LineGlyphProps {
   width?: number;
   thickness?: number;
   gap?: number;
+  /** Fill of the bars: a colour or a theme variable; the secondary text colour unless told. */
+  color?: string;
   className?: string;
 }
 
-export function LineGlyph({ bits, width = 18, thickness = 3, gap = 3, className }: LineGlyphProps) {
+export function LineGlyph({ bits, width = 18, thickness = 3, gap = 3, color = 'var(--text-2)', className }: LineGlyphProps) {
   const n = bits.length;
   const height = n > 0 ? n * thickness + (n - 1) * gap : 0;
   const half = (width - 3) / 2;
@@ -24,7 +26,7 @@ export function LineGlyph({ bits, width = 18, thickness = 3, gap = 3, className 
       width={width}
       height={height}
       viewBox={`0 0 ${width} ${height}`}
-      fill="var(--text-2)"
+      fill={color}
       aria-hidden="true"
       focusable="false"
     >

@@ -35,6 +35,11 @@ describe('LineGlyph', () => {
     expect(num(svg.querySelector('[data-line="solid"]')!, 'width')).toBe(30);
     expect(num(svg.querySelector('[data-line="broken"] rect')!, 'width')).toBe(13.5);
   });
+
+  it('draws in the colour given instead of the secondary text colour', () => {
+    const { container } = render(<LineGlyph bits={[1, 0]} color="var(--gold)" />);
+    expect(container.querySelector('svg')!.getAttribute('fill')).toBe('var(--gold)');
+  });
 });
 
 describe('RingEmblem', () => {
