@@ -348,6 +348,31 @@ TEST(ShippedDocument, AliasesInThreeRuns) {
   EXPECT_EQ(repeated, (std::set<std::string>{"金", "土", "木", "鼎"}));
 }
 
+// The rows the tables are written out in, word for word.
+TEST(ShippedDocument, RowsAsWrittenOut) {
+  const Json& tables = fixture()["documentTables"];
+  const Json& palaces = content()["palace"];
+  ASSERT_EQ(palaces.size(), tables["palaces"].size());
+  for (std::size_t i = 0; i < palaces.size(); ++i) EXPECT_EQ(palaces[i], tables["palaces"][i]) << "palace " << i + 1;
+  for (std::size_t i = 0; i < 8; ++i) {
+    const Json& row = content()["gua"][i];
+    const Json& expected = tables["trigrams"][i];
+    for (auto it = expected.begin(); it != expected.end(); ++it) EXPECT_EQ(row[it.key()], it.value()) << row["id"] << " " << it.key();
+  }
+  for (std::size_t i = 0; i < 64; ++i)
+    EXPECT_EQ(content()["gua"][8 + i]["name"], tables["hexagramNames"][i]) << "hexagram " << i + 1;
+  std::size_t next = 0;
+  for (const Json& group : tables["symbolsByCategory"])
+    for (const Json& name : group["names"]) {
+      const Json& row = content()["symbol"][next++];
+      EXPECT_EQ(row["name"], name);
+      EXPECT_EQ(row["category"], group["category"]) << name;
+      const Json& sub = tables["subCategories"];
+      EXPECT_EQ(row["sub_category"], sub.contains(name.get<std::string>()) ? sub[name.get<std::string>()] : Json(nullptr)) << name;
+    }
+  EXPECT_EQ(next, content()["symbol"].size());
+}
+
 // --- what the reference screen shows ---
 
 TEST(Reference, DerivedKeywordsAndExplanation) {
