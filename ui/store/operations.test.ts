@@ -1,5 +1,5 @@
 // The record and tag operations behave the same over every back-end.
-import { IDBFactory } from 'fake-indexeddb';
+import { IDBFactory, IDBObjectStore as DatabaseStore } from 'fake-indexeddb';
 import { afterEach, beforeAll, describe, expect, it } from 'vitest';
 import { loadCore } from '../core';
 import { recordMessages, sampleRecords } from '../core/records';
@@ -22,7 +22,7 @@ import {
   tagNameMap,
 } from './operations';
 import { FakeHost, row } from './testing/fake_host';
-import type { RecordStore, StoredRecord } from './types';
+import { RecordWriteError, type RecordStore, type StoredRecord } from './types';
 
 beforeAll(loadCore);
 afterEach(() => {
@@ -163,5 +163,40 @@ describe.each(backEnds)('$name store', ({ make }) => {
     expect(again.get('b')).toBe(map.get('b'));
     expect(await listTags()).toHaveLength(3);
     expect((await tagNameMap()).get(map.get('a')!)).toBe('a');
+  });
+});
+
+describe('a refused write in the browser database', () => {
+  // The database undoes the transaction, so nothing of the create is left to
+  // edit: the error is the database's own and a retry creates the record.
+  function refuseNextPut(): void {
+    const put = DatabaseStore.prototype.put;
+    DatabaseStore.prototype.put = function () {
+      DatabaseStore.prototype.put = put;
+      throw new DOMException('存储空间不足', 'QuotaExceededError');
+    };
+  }
+
+  it('leaves no row behind and names none, so a retry creates it once', async () => {
+    use(() => new BrowserRecordStore(new IDBFactory(), 'kq-almanac', 'kq-almanac'));
+    await listRecords();
+    refuseNextPut();
+    const failure = await saveRecord({ content: '一只鸟', shu: 5 }).catch((e: unknown) => e);
+    expect(failure).toBeInstanceOf(Error);
+    expect(failure).not.toBeInstanceOf(RecordWriteError);
+    expect((failure as Error).message).toBe('存储空间不足');
+    expect(await listRecords()).toEqual([]);
+    const retried = await saveRecord({ content: '一只鸟', shu: 5 });
+    expect(retried.ok).toBe(true);
+    expect((await listRecords()).map((r) => r.content)).toEqual(['一只鸟']);
+  });
+
+  it('a refused edit keeps the stored row as it was', async () => {
+    const s = use(() => new BrowserRecordStore(new IDBFactory(), 'kq-almanac', 'kq-almanac'));
+    await s.put(row('rec.1', { content: '旧' }) as StoredRecord);
+    refuseNextPut();
+    const failure = await saveRecord({ content: '新', shu: 1 }, 'rec.1').catch((e: unknown) => e);
+    expect(failure).not.toBeInstanceOf(RecordWriteError);
+    expect((await getRecord('rec.1'))!.content).toBe('旧');
   });
 });

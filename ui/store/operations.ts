@@ -15,7 +15,7 @@ import {
 } from '../core/records';
 import { activeStore } from './active';
 import { idOf, isDeletedRow } from './copy';
-import { RecordWriteError, type SaveRecordAnswer, type SaveRecordFields, type StoredRecord, type StoredTag } from './types';
+import { RecordWriteError, type RecordStore, type SaveRecordAnswer, type SaveRecordFields, type StoredRecord, type StoredTag } from './types';
 
 /** Live records in the standard order (newest first). */
 export async function listRecords(): Promise<StoredRecord[]> {
@@ -52,11 +52,18 @@ export async function saveRecord(fields: SaveRecordFields, id?: string | null): 
   try {
     await store.put(row);
   } catch (e) {
-    // The row stays in memory; with its id a retry can edit it instead of
-    // creating it a second time.
-    throw new RecordWriteError(e instanceof Error ? e.message : String(e), row);
+    // The desktop store keeps the change in memory: naming the row lets a retry
+    // edit it instead of creating it a second time. The browser database undoes
+    // a failed write, so there the plain error stands and a retry creates again.
+    if (await holdsRow(store, row)) throw new RecordWriteError(e instanceof Error ? e.message : String(e), row);
+    throw e;
   }
   return { ok: true, row };
+}
+
+async function holdsRow(store: RecordStore, row: StoredRecord): Promise<boolean> {
+  const held = await store.get(row.id).catch(() => null);
+  return held !== null && JSON.stringify(held) === JSON.stringify(row);
 }
 
 export async function softDeleteRecord(id: string): Promise<void> {

@@ -61,7 +61,11 @@ export interface RecordStore {
   flush(): Promise<void>;
 }
 
-/** A save that failed after its change was made in memory; `row` is that row as it stands there. */
+/**
+ * A save that failed while its change stays in memory (the desktop store); `row`
+ * is that row as it stands there. Stores that undo a failed write reject with
+ * their own error instead.
+ */
 export class RecordWriteError extends Error {
   constructor(
     message: string,
