@@ -229,11 +229,132 @@ Result<std::string> canonicalJson(const Json& value, bool foreignMarkers) {
   return Result<std::string>::success(std::move(out));
 }
 
+namespace {
+
+// The parser refuses \u escapes of lone surrogates, which JSON text may hold.
+// Before parsing, each one becomes U+E000 followed by its four hex digits, and
+// every U+E000 already in a string is doubled; after parsing, strings and keys
+// are decoded back, a lone surrogate into its three-byte form.
+constexpr std::string_view kShelter = "\xEE\x80\x80";  // U+E000
+
+int hexUnit(std::string_view text, std::size_t at) {
+  if (at + 4 > text.size()) return -1;
+  int unit = 0;
+  for (std::size_t i = at; i < at + 4; ++i) {
+    char c = text[i];
+    int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+    if (digit < 0) return -1;
+    unit = unit * 16 + digit;
+  }
+  return unit;
+}
+
+// Answers whether anything was sheltered.
+bool shelterLoneSurrogates(std::string_view text, std::string& out) {
+  bool sheltered = false, inString = false;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (!inString) {
+      inString = c == '"';
+      out += c;
+      continue;
+    }
+    if (c == '"') {
+      inString = false;
+      out += c;
+    } else if (text.substr(i, 3) == kShelter) {
+      out.append(kShelter).append(kShelter);
+      sheltered = true;
+      i += 2;
+    } else if (c == '\\' && i + 1 < text.size() && text[i + 1] == 'u') {
+      int unit = hexUnit(text, i + 2);
+      bool high = unit >= 0xD800 && unit < 0xDC00, low = unit >= 0xDC00 && unit < 0xE000;
+      int next = high && i + 8 <= text.size() && text.substr(i + 6, 2) == "\\u" ? hexUnit(text, i + 8) : -1;
+      if (high && next >= 0xDC00 && next < 0xE000) {
+        out.append(text.substr(i, 12));
+        i += 11;
+      } else if (high || low) {
+        out.append(kShelter).append(text.substr(i + 2, 4));
+        sheltered = true;
+        i += 5;
+      } else if (unit == 0xE000) {
+        out.append(kShelter).append(kShelter);
+        sheltered = true;
+        i += 5;
+      } else {
+        out.append(text.substr(i, 2));
+        i += 1;
+      }
+    } else if (c == '\\' && i + 1 < text.size()) {
+      out.append(text.substr(i, 2));
+      i += 1;
+    } else {
+      out += c;
+    }
+  }
+  return sheltered;
+}
+
+std::string unshelter(std::string_view text) {
+  if (text.find(kShelter) == std::string_view::npos) return std::string(text);
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text.substr(i, 3) != kShelter) {
+      out += text[i];
+      continue;
+    }
+    if (text.substr(i + 3, 3) == kShelter) {
+      out.append(kShelter);
+      i += 5;
+      continue;
+    }
+    int found = hexUnit(text, i + 3);
+    if (found < 0) {
+      out += text[i];
+      continue;
+    }
+    unsigned unit = static_cast<unsigned>(found);
+    out += static_cast<char>(0xE0 | (unit >> 12));
+    out += static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (unit & 0x3F));
+    i += 6;
+  }
+  return out;
+}
+
+// Without recursion: the value may be nested to any depth.
+void unshelterAll(Json& root) {
+  std::vector<Json*> pending{&root};
+  while (!pending.empty()) {
+    Json* node = pending.back();
+    pending.pop_back();
+    if (node->is_string()) {
+      *node = unshelter(node->get_ref<const std::string&>());
+    } else if (node->is_array()) {
+      for (Json& e : *node) pending.push_back(&e);
+    } else if (node->is_object()) {
+      bool keys = false;
+      for (auto it = node->begin(); it != node->end() && !keys; ++it) keys = it.key().find(kShelter) != std::string::npos;
+      if (keys) {
+        Json rebuilt = Json::object();
+        for (auto it = node->begin(); it != node->end(); ++it) rebuilt[unshelter(it.key())] = std::move(it.value());
+        *node = std::move(rebuilt);
+      }
+      for (auto it = node->begin(); it != node->end(); ++it) pending.push_back(&it.value());
+    }
+  }
+}
+
+}  // namespace
+
 Result<std::string> canonicalJsonOfText(std::string_view text) {
-  std::string error;
+  std::string error, sheltered;
+  bool changed = shelterLoneSurrogates(text, sheltered);
   // nlohmann's parser keeps its nesting on the heap, so deep input is safe here.
-  auto value = parseJson(text, &error);
+  auto value = parseJson(changed ? std::string_view(sheltered) : text, &error);
   if (!value) return Result<std::string>::failure(error);
+  if (changed) unshelterAll(*value);
   return canonicalJson(*value);
 }
 
