@@ -13,8 +13,13 @@ using Json = nlohmann::ordered_json;
 // than failing, because texts can come from any stored file.
 std::string toCompactJson(const Json& value);
 
-// Parses `text`; answers the value, or nullopt with `*error` set to the
-// parser's message (which names the byte position) when it does not parse.
+// Parses `text` as JSON.parse would take it; answers the value, or nullopt
+// with `*error` set to the parser's message (which names the byte position)
+// when it does not parse. Never throws. A leading byte order mark does not
+// parse; a number beyond double range (which JSON.parse reads as Infinity)
+// does not either.
+//
+//   parseJson("[1]")->at(0) == 1;  parseJson("\xEF\xBB\xBF[1]") == std::nullopt
 std::optional<Json> parseJson(std::string_view text, std::string* error = nullptr);
 
 }  // namespace veydra::core

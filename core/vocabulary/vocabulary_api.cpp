@@ -105,6 +105,9 @@ void registerVocabularyApi(ApiTable& t) {
     auto type = text ? typeKeyOf(*text) : std::nullopt;
     return type ? Json(std::string(lotteryTypeInfo(*type).key)) : Json(nullptr);
   };
+  // How much of a source parseSource reads, so that a caller can leave the
+  // rest of a long text on its own side.
+  t["sourceReadUnits"] = [](const Json&) { return Json(kSourceReadUnits); };
   t["parseSource"] = [](const Json& a) {
     std::optional<int> shu = a.is_object() && a.contains("shu") ? shuOfJson(a["shu"]) : std::nullopt;
     return sourceReadingToJson(parseSource(optionalText(a, "source"), shu));

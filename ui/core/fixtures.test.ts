@@ -57,7 +57,8 @@ describe('record rules agree with the native build', () => {
     if (row.error) expect(answer).toEqual({ ok: false, error: row.error });
     else expect(answer).toEqual({ ok: true, text: row.written });
   });
-  it.each(records.storeDocument.filter((r: Row) => r.text !== '{' && r.text !== '') as Row[])(
+  // Texts the core does not take as JSON have no parsed value to check.
+  it.each(records.storeDocument.filter((r: Row) => !String(r.error ?? '').endsWith('不是有效的 JSON')) as Row[])(
     'envelope of a JSON.parse value %#',
     (row) => {
       expect(storeEnvelopeError(JSON.parse(row.text), row.label)).toBe(row.error ?? '');

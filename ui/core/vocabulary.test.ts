@@ -86,6 +86,13 @@ describe('source reading agrees with the native build', () => {
   it('reads a huge source by its first 120 units', () => {
     const huge = '澳门 01.02.03.04' + 'x'.repeat(1 << 20) + '特码05';
     expect(parseSource(huge, 4)).toMatchObject({ draw: '01.02.03.04', role: null, hitIndex: 3 });
+    // A pair cut at the 120th unit, and the units past it, read as the native
+    // build reads the whole text.
+    for (const tail of ['😀特码05', '😀😀', '特码05', '']) {
+      const text = '一'.repeat(100) + '01.02.03.04 香港' + '一'.repeat(5) + tail;
+      expect(text.length).toBeGreaterThanOrEqual(119);
+      expect(parseSource(text, 4)).toEqual(callCore('parseSource', { source: text, shu: 4 }));
+    }
   });
 });
 

@@ -112,9 +112,18 @@ export const trigramLines = (symbol: string): TrigramLines => callCore('trigramL
 /** A type key for a key, label or place name ("澳门"); null for any other text. */
 export const typeKeyOf = (text: unknown): LotteryTypeKey | null => callCore('typeKeyOf', { text: text ?? null });
 
-/** Reads the first 120 UTF-16 units of `source` against the record's `shu`. */
+const sourceReadUnits = once<number>('sourceReadUnits');
+
+/**
+ * Reads the first 120 UTF-16 units of `source` against the record's `shu`.
+ * Only those units cross into the core: a long source would otherwise cost a
+ * JSON crossing of its whole length for units that are never read.
+ */
 export const parseSource = (source: string | null | undefined, shu: unknown): SourceReading | null =>
-  callCore('parseSource', { source: source ?? null, shu: typeof shu === 'number' ? shu : null });
+  callCore('parseSource', {
+    source: typeof source === 'string' ? source.slice(0, sourceReadUnits()) : null,
+    shu: typeof shu === 'number' ? shu : null,
+  });
 
 export const readingRole = (reading: SourceReading | null | undefined): NumberRoleKey | null =>
   callCore('readingRole', { reading: reading ?? null });
