@@ -2,7 +2,15 @@ import { afterEach, beforeAll, beforeEach, describe, expect, it } from 'vitest';
 import { loadCore } from '../core';
 import { resetActiveStore } from './active';
 import { DesktopRecordStore } from './desktop_store';
-import { listRecords, saveRecord, softDeleteRecord, getRecord } from './operations';
+import {
+  ensureTagsByName,
+  getRecord,
+  listRecords,
+  loadSampleRecords,
+  removeStressRecords,
+  saveRecord,
+  softDeleteRecord,
+} from './operations';
 import { FakeHost, row, storeText } from './testing/fake_host';
 import { RecordWriteError, type StoredRecord } from './types';
 
@@ -166,6 +174,39 @@ describe('saving', () => {
     // Once disk and memory agree, a repeated delete writes nothing again.
     const saves = host.saved.length;
     await softDeleteRecord('rec.1');
+    expect(host.saved).toHaveLength(saves);
+  });
+
+  // Each of these finds nothing left to change on a retry, because memory
+  // already holds the refused change; the retry must still write it.
+  it.each([
+    {
+      note: 'removing stress rows',
+      rows: [row('stress.00001'), row('rec.1')],
+      run: () => removeStressRecords(),
+      onDisk: (doc: { records: StoredRecord[] }) => doc.records.map((r) => r.id).join() === 'rec.1',
+    },
+    {
+      note: 'naming tags',
+      rows: [],
+      run: () => ensureTagsByName(['鸟']),
+      onDisk: (doc: { tags: { name: string }[] }) => doc.tags.map((t) => t.name).join() === '鸟',
+    },
+    {
+      note: 'loading the samples',
+      rows: [],
+      run: () => loadSampleRecords(),
+      onDisk: (doc: { records: StoredRecord[] }) => doc.records.length === 9,
+    },
+  ])('retrying $note after a refused save writes the change', async ({ rows, run, onDisk }) => {
+    host.store = storeText(rows);
+    host.refusals = ['替换数据文件失败：No space left on device (os error 28)'];
+    await expect(run()).rejects.toThrow('No space left on device');
+    expect(onDisk(JSON.parse(host.store!))).toBe(false);
+    await run();
+    expect(onDisk(JSON.parse(host.store!))).toBe(true);
+    const saves = host.saved.length;
+    await run();
     expect(host.saved).toHaveLength(saves);
   });
 

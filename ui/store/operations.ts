@@ -93,14 +93,19 @@ export async function removeStressRecords(): Promise<number> {
   const rows = await store.all();
   const kept = rows.filter((r) => !idOf(r)?.startsWith('stress.'));
   const dropped = rows.length - kept.length;
+  // Nothing to drop may mean a refused removal left the rows only on disk.
   if (dropped > 0) await store.replaceAll(kept);
+  else await store.flush();
   return dropped;
 }
 
 /** Inserts the nine sample observations into a store without live records; answers 0 or 9. */
 export async function loadSampleRecords(): Promise<number> {
   const store = activeStore();
-  if ((await store.all()).some((r) => !isDeletedRow(r))) return 0;
+  if ((await store.all()).some((r) => !isDeletedRow(r))) {
+    await store.flush();
+    return 0;
+  }
   const nowMs = Date.now();
   const ids = sampleRecords().map(() => newRowId('record', nowMs));
   const rows = sampleRecordRows(nowMs, ids) as StoredRecord[];
@@ -127,6 +132,7 @@ export async function ensureTagsByName(names: readonly string[]): Promise<Map<st
     newIds: names.map(() => newRowId('tag', nowMs)),
   });
   if (plan.created.length > 0) await saveTags(plan.created as StoredTag[]);
+  else await activeStore().flush();
   return new Map(plan.ids);
 }
 
