@@ -33,7 +33,8 @@ inline constexpr std::string_view kCanonicalForeignKey = std::string_view("\0can
 // objects holding kCanonicalForeignKey are read as the markers above.
 Result<std::string> canonicalJson(const Json& value, bool foreignMarkers = false);
 
-// The same for a JSON text: the parser's message when it does not parse.
+// The same for a JSON text, read as JSON.parse reads it (lone-surrogate escapes
+// included): the parser's message when it does not parse.
 Result<std::string> canonicalJsonOfText(std::string_view text);
 
 // JavaScript's Number::toString of a finite double (1, 1.2, 1e+21, 1e-7, 0 for -0).
