@@ -222,6 +222,15 @@ describe('saving', () => {
     expect(JSON.parse(host.store!).records.map((r: StoredRecord) => r.id)).toEqual([kept.id]);
   });
 
+  it('new tag names and the nine samples each cost one save', async () => {
+    await ensureTagsByName(['鸟', ' 白鹭 ', '鸟', '']);
+    expect(host.saved).toHaveLength(1);
+    expect(JSON.parse(host.store!).tags.map((t: { name: string }) => t.name)).toEqual(['鸟', '白鹭']);
+    await loadSampleRecords();
+    expect(host.saved).toHaveLength(2);
+    expect(JSON.parse(host.store!).records).toHaveLength(9);
+  });
+
   it('an empty putMany or putTags writes nothing, replaceAll always writes', async () => {
     await store.putMany([]);
     await store.putTags([]);

@@ -146,6 +146,13 @@ describe.each(backEnds)('$name store', ({ make }) => {
     expect(listed.map((r) => [r.content, r.shu])).toEqual(sampleRecords().map((x) => [x.content, x.shu]));
     expect(Date.parse(listed[0].created_at) - Date.parse(listed[8].created_at)).toBe(8 * 60_000);
     expect(listed.every((r) => r.id.startsWith('rec.') && r.occurred_at === null && r.source === null)).toBe(true);
+    const first = Date.parse(listed[0].created_at);
+    listed.forEach((r, i) => {
+      expect(Date.parse(r.created_at)).toBe(first - i * 60_000);
+      expect(r).toMatchObject({ updated_at: r.created_at, occurred_precision: 'day', derivation: null, deleted_at: null });
+      expect([r.tag_ids, r.symbol_ids, r.gua_ids]).toEqual([[], [], []]);
+    });
+    expect(new Set(listed.map((r) => r.id)).size).toBe(9);
     expect(await loadSampleRecords()).toBe(0);
     expect(await countRecords()).toBe(9);
   });
