@@ -31,6 +31,20 @@ describe('reference screen', () => {
       expect(await kan.getAttribute('aria-expanded')).toBe('false');
       expect(await page.locator('[data-palace="9"] .np__outline').count()).toBe(1);
       expect(await page.locator('#palace-row-5 .acc__head').innerText()).toContain('中·5');
+      // The head glyph is 16 wide; the trigram in the body is 18 wide and gold.
+      const gold = await page.evaluate(() => {
+        const el = document.createElement('div');
+        document.body.append(el);
+        el.style.color = 'var(--gold)';
+        const c = getComputedStyle(el).color;
+        el.remove();
+        return c;
+      });
+      const headGlyph = page.locator('#palace-row-9 .acc__head .lineglyph');
+      expect(await headGlyph.getAttribute('width')).toBe('16');
+      const bodyGlyph = page.locator('#palace-row-9 .acc__body .lineglyph');
+      expect(await bodyGlyph.getAttribute('width')).toBe('18');
+      expect(await bodyGlyph.evaluate((g) => getComputedStyle(g).fill)).toBe(gold);
       expect(errors).toEqual([]);
     } finally {
       await close();

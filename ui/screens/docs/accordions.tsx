@@ -68,7 +68,7 @@ export function PalaceAccordion({ palaces, isOpen, onToggle }: {
             <Field label="对应卦">
               {lines ? (
                 <span className="acc__gua">
-                  <LineGlyph bits={lines} width={18} className="lineglyph--gold" />
+                  <LineGlyph bits={lines} width={18} color="var(--gold)" />
                   {p.guaName}
                 </span>
               ) : (
@@ -103,7 +103,7 @@ export function GuaAccordion({ gua, isOpen, onToggle }: {
             brief={g.brief}
           >
             <Field label="卦符">
-              <LineGlyph bits={lines} width={22} className="lineglyph--gold" />
+              <LineGlyph bits={lines} width={22} color="var(--gold)" />
             </Field>
             {g.kind === 'hexagram' ? (
               <Field label="上下卦">{g.upperLower}</Field>
