@@ -4,6 +4,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -95,10 +96,12 @@ struct MessageSax : nlohmann::json_sax<nlohmann::json> {
   bool end_object() override { return true; }
   bool start_array(std::size_t) override { return true; }
   bool end_array() override { return true; }
-  bool parse_error(std::size_t, const std::string&, const nlohmann::json::exception& e) override {
+  bool parse_error(std::size_t at, const std::string&, const nlohmann::json::exception& e) override {
     message = e.what();
+    position = at;
     return false;
   }
+  std::size_t position = 0;
 };
 
 }  // namespace
@@ -167,7 +170,29 @@ TextRead readUtf8File(FileIo& io, const fs::path& path) {
   return result;
 }
 
+// "line L, column C" of the character before byte `position` (the parser's count
+// of characters read), the way the parser names places in its own messages.
+std::string placeOf(std::string_view text, std::size_t position) {
+  std::size_t end = std::min(position, text.size());
+  std::size_t line = 1, column = 0;
+  for (std::size_t i = 0; i < end; ++i) {
+    if (text[i] == '\n') {
+      ++line;
+      column = 0;
+    } else {
+      ++column;
+    }
+  }
+  return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
 std::string jsonProblem(std::string_view text) {
+  // Both validators skip a leading byte order mark, but the interface reads the
+  // store with JSON.parse, which refuses it: such a text must count as not JSON,
+  // or a hand-saved file with a mark would replace the last good backup.
+  if (text.substr(0, 3) == "\xEF\xBB\xBF")
+    return "parse error at line 1, column 1: syntax error while parsing value - "
+           "byte order mark (U+FEFF) before the JSON text";
   thread_local simdjson::dom::parser parser;
   simdjson::dom::element root;
   if (parser.parse(text.data(), text.size()).get(root) == simdjson::SUCCESS) return {};
@@ -181,6 +206,8 @@ std::string jsonProblem(std::string_view text) {
   if (message.front() == '[') {
     if (auto end = message.find("] "); end != std::string::npos) message.erase(0, end + 2);
   }
+  // Syntax errors name their place; a number out of range does not.
+  if (message.find("line ") == std::string::npos) message += " at " + placeOf(text, sax.position);
   return message;
 }
 

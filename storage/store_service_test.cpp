@@ -74,14 +74,19 @@ TEST_F(StoreServiceTest, BackupIsTheOldFileNotASecondNameOfTheNewOne) {
 }
 
 TEST_F(StoreServiceTest, HandEditedNonJsonStoreIsAnsweredAsItIsAndKeepsTheOldBackup) {
-  StoreService service(dir());
-  save(service, "[1]");
-  save(service, "[2]");
-  writeBytes(store(), "not json at all ✗");
-  EXPECT_EQ(*service.loadStore().value, "not json at all ✗");
-  save(service, "[3]");
-  EXPECT_EQ(readBytes(backup()), "[1]");
-  EXPECT_EQ(readBytes(store()), "[3]");
+  // A byte order mark before valid JSON counts as damage: the interface's
+  // JSON.parse refuses such a file, so it must not replace the last good backup.
+  for (std::string handMade : {"not json at all ✗", "\xEF\xBB\xBF[9]"}) {
+    std::filesystem::remove_all(dir());
+    StoreService service(dir());
+    save(service, "[1]");
+    save(service, "[2]");
+    writeBytes(store(), handMade);
+    EXPECT_EQ(*service.loadStore().value, handMade);
+    save(service, "[3]");
+    EXPECT_EQ(readBytes(backup()), "[1]") << handMade;
+    EXPECT_EQ(readBytes(store()), "[3]");
+  }
 }
 
 TEST_F(StoreServiceTest, EmptyStoreIsTheEmptyTextAndNeverBecomesTheBackup) {
@@ -114,9 +119,19 @@ TEST_F(StoreServiceTest, InvalidJsonIsRefusedWithTheParserMessageAndTouchesNothi
 
 TEST_F(StoreServiceTest, InvalidJsonNamesTheLineAndColumnOfTheFault) {
   StoreService service(dir());
-  auto r = service.saveStore("{\n  \"a\": 1,\n  \"b\": ]\n}");
-  ASSERT_FALSE(r.ok);
-  EXPECT_NE(r.error.find("line 3, column"), std::string::npos) << r.error;
+  struct Fault {
+    const char* text;
+    const char* place;
+  };
+  for (const Fault& f : {Fault{"{\n  \"a\": 1,\n  \"b\": ]\n}", "line 3, column"},
+                         Fault{"[1,\n 1e400]", "line 2, column 6"},  // out of range, not a syntax error
+                         Fault{"\xEF\xBB\xBF{}", "line 1, column 1"}}) {
+    auto r = service.saveStore(f.text);
+    ASSERT_FALSE(r.ok) << f.text;
+    EXPECT_EQ(r.error.rfind("拒绝保存非法 JSON：", 0), 0u) << r.error;
+    EXPECT_NE(r.error.find(f.place), std::string::npos) << r.error;
+  }
+  EXPECT_FALSE(std::filesystem::exists(store()));
 }
 
 TEST_F(StoreServiceTest, AnyJsonValueIsSavedByteForByte) {
