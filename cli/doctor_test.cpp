@@ -69,16 +69,47 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"Good", kGood, nullptr, 0,
              {"共 3 条，其中 1 条已删除", "2 条在用", "2026-01-03T04:05:06.000Z", "使用数据文件里的 2 条记录"}},
         Case{"BrokenStoreGoodBackup", "{", kGood, 0,
-             {"JSON：无效。parse error at line 1, column 2", "改用备份文件里的 2 条记录"}},
+             {"JSON：无效。parse error at line 1, column 2", "改用备份文件里的 2 条记录",
+              "打开程序之前先把它复制一份"}},
+        // The interface's JSON.parse refuses a byte order mark, so the program does too.
+        Case{"MarkBeforeTheJson", "\xEF\xBB\xBF{\"format\":\"kq-almanac-store\",\"version\":1,\"records\":[],\"tags\":[]}",
+             nullptr, 1, {"BOM", "“桌面数据文件 不是有效的 JSON”"}},
+        Case{"EmptyStoreNoBackup", "", nullptr, 0, {"数据文件是空的", "从空白开始"}},
+        Case{"UnreadableBackupCountsAsNone", nullptr, "\xff", 0,
+             {"备份文件读不出来，程序会当它不存在", "从空白开始", "先把它复制到别处"}},
         Case{"BrokenStoreNoBackup", "{\"format\":", nullptr, 1, {"“桌面数据文件 不是有效的 JSON”"}},
         Case{"ForeignDocument", R"({"format":"kq-almanac-kb","version":1,"records":[],"tags":[]})", "", 1,
              {"format 不是 \"kq-almanac-store\"", "“桌面数据文件 不是Veydra的桌面数据文件”"}},
         Case{"MissingStoreEmptyBackup", nullptr, "", 1, {"空文件", "“桌面数据文件与备份都无法使用”"}},
         Case{"EmptyStoreGoodBackup", "", kGood, 0, {"改用备份文件"}},
         Case{"BadBytes", "{\"a\":\"\xff\"}", kGood, 1,
-             {"不是有效的 UTF-8", "失败：stream did not contain valid UTF-8”"}},
+             {"不是有效的 UTF-8", "失败：stream did not contain valid UTF-8”", "把 store.json 移到别处"}},
         Case{"NotAStoreButJsonBackupBroken", "[]", "[", 1, {"内容不是一个对象"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The store commands create the data folder before reading; when that cannot
+// work the program shows the creation error, and the doctor must say so
+// without creating anything itself.
+TEST(Doctor, DataFolderThatCannotBeCreatedIsTheProgramsError) {
+  fs::path root = fs::temp_directory_path() / ("veydra-doctor-folder-" + std::to_string(::getpid()));
+  fs::create_directories(root);
+  std::ofstream(root / "a-file") << "x";
+  struct Folder {
+    fs::path dir;
+    int status;
+    std::string says;
+  };
+  for (const Folder& f : {Folder{root / "a-file", 1, "“创建应用数据目录失败：File exists (os error 17)”"},
+                          Folder{root / "a-file" / "com.orvane.veydra", 1,
+                                 "“创建应用数据目录失败：Not a directory (os error 20)”"},
+                          Folder{root / "new" / "com.orvane.veydra", 0, "从空白开始"}}) {
+    CliRun r = run("doctor --data-dir '" + f.dir.string() + "'");
+    EXPECT_EQ(r.status, f.status) << r.out;
+    EXPECT_NE(r.out.find(f.says), std::string::npos) << f.says << "\n" << r.out;
+  }
+  EXPECT_FALSE(fs::exists(root / "new"));
+  fs::remove_all(root);
+}
 
 TEST(Doctor, DataDirWithoutAValueIsAUsageError) {
   EXPECT_EQ(run("doctor --data-dir").status, 2);

@@ -3,9 +3,12 @@
 // plain words, what each holds and which one the program will use, or which
 // message it will show. Exit 0 when the data will load, 1 when it will not.
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 
 #include "cli/command.h"
 #include "core/common/json.h"
@@ -67,11 +70,24 @@ FileReport examine(const fs::path& path, std::string_view label, std::string_vie
     r.reading = {FileState::kEmpty, {}};
     return r;
   }
+  // The save's own check: it refuses a leading byte order mark as the
+  // interface's JSON.parse does, where the parser below would skip it.
+  std::string problem = storage::jsonProblem(read.text);
   core::Json value;
-  try {
-    value = core::Json::parse(read.text);
-  } catch (const core::Json::parse_error&) {
-    io.out << "  JSON：无效。" << storage::jsonProblem(read.text) << '\n';
+  if (problem.empty()) {
+    try {
+      value = core::Json::parse(read.text);
+    } catch (const core::Json::exception& e) {
+      problem = e.what();
+    }
+  }
+  if (!problem.empty()) {
+    io.out << "  JSON：无效。" << problem << '\n';
+    if (read.text.rfind("\xEF\xBB\xBF", 0) == 0)
+      io.out << "  （文件开头多了一个看不见的 BOM 标记，通常是编辑器保存时加上的；\n"
+                "   用编辑器把它另存为“UTF-8（无 BOM）”就能修好）\n";
+    else
+      io.out << "  （文件内容不完整，或者被改坏了）\n";
     r.reading = {FileState::kBad, core::notJsonMessage(label)};
     return r;
   }
@@ -102,6 +118,28 @@ FileReport examine(const fs::path& path, std::string_view label, std::string_vie
   return r;
 }
 
+// What the store commands would answer when they create the data folder,
+// found without creating it: a folder that cannot be made stops every load.
+std::optional<std::string> folderProblem(const fs::path& dir) {
+  const std::string prefix = "创建应用数据目录失败：";
+  struct stat st {};
+  if (::stat(dir.c_str(), &st) == 0)
+    return S_ISDIR(st.st_mode) ? std::nullopt : std::optional(prefix + storage::systemErrorText(EEXIST));
+  if (errno != ENOENT) return prefix + storage::systemErrorText(errno);
+  fs::path at = dir;
+  for (;;) {
+    fs::path parent = at.parent_path();
+    if (parent.empty()) parent = ".";
+    if (parent == at) return std::nullopt;
+    at = parent;
+    if (::stat(at.c_str(), &st) == 0) break;
+    if (errno != ENOENT) return prefix + storage::systemErrorText(errno);
+  }
+  if (!S_ISDIR(st.st_mode)) return prefix + storage::systemErrorText(ENOTDIR);
+  if (::access(at.c_str(), W_OK | X_OK) != 0) return prefix + storage::systemErrorText(errno);
+  return std::nullopt;
+}
+
 int runDoctor(Args& args, Io& io) {
   const Command& self = commandNamed("doctor");
   bool missingValue = false;
@@ -123,7 +161,13 @@ int runDoctor(Args& args, Io& io) {
     dir = *resolved.value;
   }
   io.out << "数据文件夹：" << dir.string() << '\n';
-  if (!fs::exists(dir)) io.out << "（这个文件夹还不存在，程序第一次保存时会建立它）\n";
+  if (auto problem = folderProblem(dir)) {
+    io.out << "\n结论：程序建立不了数据文件夹，打不开数据，会在整个窗口显示：\n  “" << *problem << "”\n\n怎么办：\n"
+           << "  这个位置上" << (fs::exists(dir) ? "已经有一个同名的文件，不是文件夹" : "建立不了文件夹（上一级不是文件夹，或者没有写入权限）")
+           << "。\n  把挡路的文件移到别处，或者改好权限，程序就能建立它。\n";
+    return kExitFailed;
+  }
+  if (!fs::exists(dir)) io.out << "（这个文件夹还不存在，程序启动时会建立它）\n";
   io.out << '\n';
 
   FileReport store = examine(dir / storage::kStoreFileName, core::kStoreFileLabel, "数据文件", io);
@@ -143,9 +187,19 @@ int runDoctor(Args& args, Io& io) {
       io.out << "数据文件用不了，程序会改用备份文件里的 " << backup.records - backup.tombstones
              << " 条记录打开，不会提示。下次保存时，备份的内容会写回数据文件。\n"
              << "备份是上一次保存之前的样子，最后一次改动可能不在里面。\n";
+      if (store.present)
+        io.out << "现在的数据文件会在下次保存时被替换；它里面要是有想留下的内容，打开程序之前先把它复制一份。\n";
       return kExitOk;
     case core::StoreLoadChoice::kFresh:
-      io.out << "还没有任何数据文件，程序会从空白开始（第一次使用时就是这样）。\n";
+      if (store.present)
+        io.out << "数据文件是空的，里面没有记录，程序会从空白开始。\n";
+      else if (backup.present)
+        io.out << "没有数据文件，程序会从空白开始。\n";
+      else
+        io.out << "还没有任何数据文件，程序会从空白开始（第一次使用时就是这样）。\n";
+      if (backup.present)
+        io.out << "备份文件读不出来，程序会当它不存在，不会用里面的记录。\n"
+               << "要是备份里有要紧的数据，打开程序之前先把它复制到别处：程序保存两次以后，它会被新的备份替换。\n";
       return kExitOk;
     case core::StoreLoadChoice::kFail:
     case core::StoreLoadChoice::kNeedBackup:
@@ -153,7 +207,10 @@ int runDoctor(Args& args, Io& io) {
   }
   io.out << "程序打不开数据，会在整个窗口显示：\n  “" << decision.error << "”\n\n怎么办：\n"
          << "  1. 先把整个数据文件夹复制一份到别处，什么都不要删。\n";
-  if (store.reading.state == FileState::kHostError)
+  if (store.reading.state == FileState::kHostError && backup.reading.state == FileState::kGood)
+    io.out << "  2. 数据文件读不出来，但备份是好的：把 store.json 移到别处（不要删），\n"
+              "     程序就会用备份打开（备份是上一次保存之前的样子）。\n";
+  else if (store.reading.state == FileState::kHostError)
     io.out << "  2. 数据文件读不出来：检查它是不是被别的程序占用、改坏，或者没有读取权限。\n";
   else if (backup.present)
     io.out << "  2. 数据文件和备份都用不了。可以用文本编辑器打开它们，看看是否被改坏；\n"
