@@ -91,6 +91,18 @@ describe('loading the store file', () => {
 });
 
 describe('saving', () => {
+  it('a content holding half of a surrogate pair still saves as JSON the host accepts', async () => {
+    // A text field cut by a UTF-16 length limit can end in a lone surrogate;
+    // JSON.stringify would write it as an escape that strict parsers refuse,
+    // and every later save of the run would be refused with it.
+    const answer = await saveRecord({ content: '两只鸟\uD83D', source: '澳门\uDE00 特码05', shu: 5 });
+    expect(answer.ok).toBe(true);
+    const saved = host.saved.at(-1)!;
+    expect(saved).not.toMatch(/\\ud[89ab][0-9a-f]{2}(?!\\ud[c-f])/i);
+    expect(saved).not.toMatch(/(?<!\\ud[89ab][0-9a-f]{2})\\ud[c-f][0-9a-f]{2}/i);
+    expect(JSON.parse(saved).records[0].content).toBe('两只鸟\uFFFD');
+  });
+
   it('two saves issued together: both rows reach the host, the second save after the first answered', async () => {
     const [a, b] = await Promise.all([saveRecord({ content: '一', shu: 1 }), saveRecord({ content: '二', shu: 2 })]);
     expect(a.ok && b.ok).toBe(true);
