@@ -38,7 +38,7 @@ std::vector<HighlightSegment> highlightSegments(std::string_view text, const std
     if (text.find(k.text) != std::string_view::npos) {
       markAll(text, k.text, marks);
     } else if (!k.digit) {
-      for (const std::string& ch : characters(k.text)) markAll(text, ch, marks);
+      for (const std::string& ch : k.characters.empty() ? characters(k.text) : k.characters) markAll(text, ch, marks);
     }
   }
   if (marks.empty()) return {{std::string(text), false}};

@@ -1,6 +1,10 @@
 #include "core/search/keywords.h"
 
+#include <string.h>
+
 #include <algorithm>
+#include <array>
+#include <charconv>
 
 #include "core/common/utf.h"
 #include "core/records/order.h"
@@ -34,6 +38,20 @@ std::string withoutLeadingZeros(std::string_view digits) {
 
 }  // namespace
 
+bool containsText(std::string_view text, std::string_view needle) {
+  if (needle.empty()) return true;
+  return ::memmem(text.data(), text.size(), needle.data(), needle.size()) != nullptr;
+}
+
+Keyword makeKeyword(std::string text) {
+  Keyword k;
+  k.digit = allAsciiDigits(text);
+  if (k.digit) k.value = withoutLeadingZeros(text);
+  else k.characters = codePointsOf(text);
+  k.text = std::move(text);
+  return k;
+}
+
 std::vector<Keyword> splitKeywords(std::string_view query) {
   std::u16string units = toUtf16(query);
   std::vector<Keyword> out;
@@ -43,9 +61,7 @@ std::vector<Keyword> splitKeywords(std::string_view query) {
     std::size_t start = i;
     while (i < units.size() && !isJsWhitespace(units[i])) ++i;
     if (i > start) {
-      std::string text = toUtf8(std::u16string_view(units).substr(start, i - start));
-      bool digit = allAsciiDigits(text);
-      out.push_back({std::move(text), digit});
+      out.push_back(makeKeyword(toUtf8(std::u16string_view(units).substr(start, i - start))));
     }
   }
   return out;
@@ -57,43 +73,49 @@ std::string shuText(const Record& record) {
   return {};
 }
 
-std::optional<int> keywordTier(const Record& record, const Keyword& keyword) {
-  const std::string& content = record.content;
-  if (keyword.digit) {
-    std::string number = shuText(record);
-    // Compared as digit texts, so a keyword of any length cannot overflow.
-    if (record.shuInteger() && *record.shuInteger() >= 0 && withoutLeadingZeros(keyword.text) == number)
-      return 1;
-    if (content.find(keyword.text) != std::string::npos) return 2;
-    if (!number.empty() && number.find(keyword.text) != std::string::npos) return 3;
-    return std::nullopt;
+namespace internal {
+
+NumberDigits numberDigits(const Record& record) {
+  NumberDigits d;
+  if (auto shu = record.shuInteger()) {
+    auto r = std::to_chars(d.buffer, d.buffer + sizeof d.buffer, *shu);
+    d.size = static_cast<std::size_t>(r.ptr - d.buffer);
+    d.integer = *shu >= 0;
+    return d;
   }
-  if (content.find(keyword.text) != std::string::npos) return 2;
-  for (const std::string& ch : codePointsOf(keyword.text))
-    if (content.find(ch) == std::string::npos) return std::nullopt;
-  return 4;
+  std::string text = shuText(record);
+  d.size = std::min(text.size(), sizeof d.buffer);
+  std::copy_n(text.data(), d.size, d.buffer);
+  return d;
+}
+
+}  // namespace internal
+
+std::optional<int> keywordTier(const Record& record, const Keyword& keyword) {
+  return keywordTierWith(record, keyword, [&](std::string_view needle) { return containsText(record.content, needle); });
 }
 
 std::optional<int> recordTier(const Record& record, const std::vector<Keyword>& keywords) {
-  if (keywords.empty()) return std::nullopt;
-  int worst = 1;
-  for (const Keyword& k : keywords) {
-    auto t = keywordTier(record, k);
-    if (!t) return std::nullopt;
-    worst = std::max(worst, *t);
-  }
-  return worst;
+  return recordTierWith(record, keywords, [&](std::string_view needle) { return containsText(record.content, needle); });
 }
 
 std::vector<SearchHit> searchRecords(const std::vector<Record>& records,
                                      const std::vector<std::size_t>& candidates,
-                                     const std::vector<Keyword>& keywords) {
+                                     const std::vector<Keyword>& keywords,
+                                     const std::vector<std::uint32_t>* rank) {
   std::vector<SearchHit> hits;
   if (keywords.empty()) return hits;
   for (std::size_t i : candidates) {
     const Record& r = records[i];
     if (r.isDeleted()) continue;
     if (auto t = recordTier(r, keywords)) hits.push_back({i, *t});
+  }
+  if (rank) {
+    std::sort(hits.begin(), hits.end(), [&](const SearchHit& a, const SearchHit& b) {
+      if (a.tier != b.tier) return a.tier < b.tier;
+      return (*rank)[a.index] < (*rank)[b.index];
+    });
+    return hits;
   }
   std::stable_sort(hits.begin(), hits.end(), [&](const SearchHit& a, const SearchHit& b) {
     if (a.tier != b.tier) return a.tier < b.tier;

@@ -1,6 +1,10 @@
 #include "core/search/record_index.h"
 
+#include <string.h>
+
 #include <algorithm>
+#include <map>
+#include <array>
 #include <set>
 #include <stdexcept>
 
@@ -37,16 +41,40 @@ T member(const Json& args, const char* name, T fallback) {
   return v.get<T>();
 }
 
-// Distinct numbers among `rows`: stored values compare as numbers.
+// Distinct numbers among `rows`: stored values compare as numbers. The
+// usual 0–100 go through a table; anything else through a set.
 std::size_t distinctNumbers(const std::vector<Record>& records, const std::vector<std::size_t>& rows) {
+  std::array<bool, 101> small{};
+  std::size_t count = 0;
   std::set<double> numbers;
   std::size_t other = 0;
   for (std::size_t i : rows) {
     const Json& shu = records[i].shu;
-    if (shu.is_number()) numbers.insert(shu.get<double>());
-    else other = 1;
+    if (shu.is_number_integer()) {
+      auto v = shu.get<std::int64_t>();
+      if (v >= 0 && v <= 100) {
+        if (!small[static_cast<std::size_t>(v)]) {
+          small[static_cast<std::size_t>(v)] = true;
+          ++count;
+        }
+        continue;
+      }
+    }
+    if (shu.is_number()) {
+      double d = shu.get<double>();
+      if (d >= 0 && d <= 100 && d == static_cast<double>(static_cast<int>(d))) {
+        if (!small[static_cast<std::size_t>(d)]) {
+          small[static_cast<std::size_t>(d)] = true;
+          ++count;
+        }
+      } else {
+        numbers.insert(d);
+      }
+    } else {
+      other = 1;
+    }
   }
-  return numbers.size() + other;
+  return count + numbers.size() + other;
 }
 
 Json optionalText(const std::optional<std::string>& v) { return v ? Json(*v) : Json(nullptr); }
@@ -78,6 +106,62 @@ void RecordIndex::load(std::vector<Record> records) {
     }
     readings_.push_back(std::move(entry));
   }
+  std::vector<std::uint32_t> order(records_.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::uint32_t>(i);
+  std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+    return compareRecords(records_[a], records_[b]) < 0;
+  });
+  rank_.assign(records_.size(), 0);
+  for (std::size_t k = 0; k < order.size(); ++k) rank_[order[k]] = static_cast<std::uint32_t>(k);
+  counts_ = nullptr;
+  counts_ = typeCounts();
+  factsCache_.clear();
+  contents_.clear();
+  starts_.clear();
+  for (const Record& r : records_) {
+    starts_.push_back(contents_.size());
+    contents_ += r.content;
+    contents_.push_back('\0');
+  }
+  starts_.push_back(contents_.size());
+}
+
+std::vector<SearchHit> RecordIndex::searchHits(const std::vector<std::size_t>& candidates,
+                                               const std::vector<Keyword>& keywords) const {
+  std::vector<SearchHit> hits;
+  if (keywords.empty()) return hits;
+  // Which records hold a needle, worked out on first use by one pass over contents_.
+  std::map<std::string, std::vector<std::uint8_t>, std::less<>> found;
+  auto holds = [&](std::string_view needle) -> const std::vector<std::uint8_t>& {
+    auto it = found.find(needle);
+    if (it != found.end()) return it->second;
+    std::vector<std::uint8_t> bits(records_.size(), 0);
+    if (needle.find('\0') != std::string_view::npos) {
+      for (std::size_t i = 0; i < records_.size(); ++i) bits[i] = containsText(records_[i].content, needle);
+    } else {
+      const char* base = contents_.data();
+      std::size_t pos = 0, at = 0;
+      while (pos < contents_.size()) {
+        const void* hit = ::memmem(base + pos, contents_.size() - pos, needle.data(), needle.size());
+        if (!hit) break;
+        std::size_t offset = static_cast<std::size_t>(static_cast<const char*>(hit) - base);
+        while (starts_[at + 1] <= offset) ++at;
+        bits[at] = 1;
+        pos = starts_[at + 1];
+      }
+    }
+    return found.emplace(std::string(needle), std::move(bits)).first->second;
+  };
+  for (std::size_t i : candidates) {
+    if (records_[i].isDeleted()) continue;
+    auto tier = recordTierWith(records_[i], keywords, [&](std::string_view needle) { return holds(needle)[i] != 0; });
+    if (tier) hits.push_back({i, *tier});
+  }
+  std::sort(hits.begin(), hits.end(), [&](const SearchHit& a, const SearchHit& b) {
+    if (a.tier != b.tier) return a.tier < b.tier;
+    return rank_[a.index] < rank_[b.index];
+  });
+  return hits;
 }
 
 void RecordIndex::loadJson(const Json& rows) {
@@ -116,6 +200,7 @@ std::vector<std::size_t> RecordIndex::roleCandidates(const std::vector<std::size
 }
 
 Json RecordIndex::typeCounts() const {
+  if (!counts_.is_null()) return counts_;
   Json counts = Json::object();
   std::size_t all = 0;
   std::array<std::size_t, kLotteryTypes.size()> perType{};
@@ -131,6 +216,12 @@ Json RecordIndex::typeCounts() const {
 
 Json RecordIndex::facts(std::size_t i) const {
   if (i >= records_.size()) return nullptr;
+  if (factsCache_.size() != records_.size()) factsCache_.assign(records_.size(), Json());
+  if (factsCache_[i].is_null()) factsCache_[i] = computeFacts(i);
+  return factsCache_[i];
+}
+
+Json RecordIndex::computeFacts(std::size_t i) const {
   const Record& r = records_[i];
   const Reading& rd = readings_[i];
   Json out = {{"i", i},
@@ -206,7 +297,7 @@ Json RecordIndex::view(const ViewRequest& q) const {
 
   std::vector<std::size_t> shown;
   if (!keywords.empty()) {
-    std::vector<SearchHit> hits = searchRecords(records_, roleCandidates(filtered, q.role), keywords);
+    std::vector<SearchHit> hits = searchHits(roleCandidates(filtered, q.role), keywords);
     Json tiers = {{"1", 0}, {"2", 0}, {"3", 0}, {"4", 0}};
     for (const SearchHit& h : hits) tiers[std::to_string(h.tier)] = tiers[std::to_string(h.tier)].get<int>() + 1;
     out["tierCounts"] = tiers;

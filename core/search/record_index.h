@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -90,6 +91,21 @@ class RecordIndex {
 
   std::vector<Record> records_;
   std::vector<Reading> readings_;
+  // Each record's place in the standard order, taken once per load so that a
+  // search sorts its hits by integers instead of comparing texts.
+  std::vector<std::uint32_t> rank_;
+  // All contents back to back, each followed by a NUL, and where each starts:
+  // a keyword is found with one scan over all of them instead of one per record.
+  std::string contents_;
+  Json counts_;  // typeCounts(), taken once per load
+  // facts() of the rows shown so far: the same rows come back keystroke after
+  // keystroke, and their dates cost a local-time conversion each.
+  mutable std::vector<Json> factsCache_;
+  Json computeFacts(std::size_t i) const;
+  std::vector<std::size_t> starts_;
+
+  std::vector<SearchHit> searchHits(const std::vector<std::size_t>& candidates,
+                                    const std::vector<Keyword>& keywords) const;
 };
 
 }  // namespace veydra::core

@@ -24,7 +24,10 @@ export function useRecordIndex(onError?: (error: unknown) => void): {
     try {
       const records = await listRecords();
       if (!live.current || mine !== generation.current) return;
+      // Marked for the benchmarks: how long one build of the index takes.
+      performance.mark('veydra:index-start');
       const index = createRecordIndex(records);
+      performance.measure('veydra:record-index', 'veydra:index-start');
       setLoaded((old) => {
         old?.index.dispose();
         return { records, index };

@@ -1,0 +1,158 @@
+// The record screens in Debian's Chromium with 20,000 records (mixed sources,
+// contents of 20–120 characters) behind a stand-in host bridge: first render of
+// the list and of the workbench, one build of the record index, the time of a
+// keystroke in the search field (median and 95th percentile over a typed
+// sequence, from the input event to the rendered answer), and the peak memory
+// of the page's renderer process. Build the interface first (npm run build -w ui).
+//   npx vitest bench --run --config bench/vitest.bench.config.ts bench/search.bench.ts   (from ui/)
+import { readdirSync, readFileSync } from 'node:fs';
+import { afterAll, bench, describe } from 'vitest';
+import type { Page } from 'playwright-core';
+import { openApp } from '../e2e/harness';
+
+const pieces = ['马路对面', '飞向三位', '两只鸟', '走到跟前', '楼顶停了', '一只鸟', '前面九位', '飞来，', '白鹭', '从二位', '飞走了', '门口', '喜鹊', '7位', '27号'];
+const types = ['澳术', '香术', '福术', '体术', '澳门', '香港', '大乐透'];
+const p2 = (n: number) => String(n).padStart(2, '0');
+
+function mixedStore(count: number): string {
+  let seed = 7;
+  const rnd = (n: number) => ((seed = (seed * 1103515245 + 12345) >>> 0) >>> 8) % n;
+  const records = [];
+  for (let i = 0; i < count; i++) {
+    const target = 20 + rnd(101);
+    let content = '';
+    while ([...content].length < target) content += pieces[rnd(pieces.length)];
+    const shu = rnd(50) + 1;
+    const kind = rnd(10);
+    let source: string | null;
+    if (kind < 4) source = `${types[rnd(4)]}${rnd(2) ? '平码' : '特码'} ${p2(shu)}`;
+    else if (kind < 7) source = `${types[rnd(7)]} ${Array.from({ length: 7 }, (_, k) => p2(k === 3 ? shu : rnd(49) + 1)).join('.')}`;
+    else if (kind < 9) source = null;
+    else source = '随手记的一句话';
+    const at = new Date(Date.UTC(2020, 0, 1, 12) + i * 86_400_000 / 8).toISOString().slice(0, 11) + '12:00:00.000Z';
+    records.push({
+      id: `rec.${String(100000 + i)}`, content, source, shu,
+      occurred_at: i % 5 === 0 ? null : at, occurred_precision: 'day', derivation: null,
+      tag_ids: [], symbol_ids: [], gua_ids: [], created_at: at, updated_at: at, deleted_at: null,
+    });
+  }
+  return JSON.stringify({ format: 'kq-almanac-store', version: 1, records, tags: [], updated_at: '2026-01-01T00:00:00.000Z' });
+}
+
+const typed = ['0', '05', '05 ', '05 鸟', '05 鸟飞', '05 鸟', '05 ', '05', '0', '', '飞', '飞走', '飞走 ', '飞走 1', '飞走 12', '门', '门口', '门口喜', '1', '12'];
+const figures: Record<string, number[]> = {};
+const note = (name: string, value: number) => (figures[name] ??= []).push(value);
+
+async function open(hash: string, text: string, selector: string) {
+  const app = await openApp({
+    hash,
+    waitFor: false,
+    beforeLoad: async (page) => {
+      await page.route('**/__bench/store.json', (route) => route.fulfill({ body: text, contentType: 'application/json' }));
+      await page.addInitScript(() => {
+        (window as unknown as { __veydraHost: unknown }).__veydraHost = {
+          invoke: async (command: string) => (command === 'load_store' ? (await fetch('/__bench/store.json')).text() : null),
+        };
+      });
+    },
+  });
+  await app.page.waitForFunction((s) => document.querySelector(s) !== null, selector, { polling: 'raf' });
+  const rendered = await app.page.evaluate(() => performance.now());
+  const index = await app.page.evaluate(() => performance.getEntriesByName('veydra:record-index')[0]?.duration ?? NaN);
+  return { app, rendered, index };
+}
+
+// One keystroke: the field's value set as typing sets it, then the time until
+// React has rendered the answer (a macrotask after the input event).
+async function keystroke(page: Page, value: string): Promise<number> {
+  return page.evaluate(async (v) => {
+    const input = document.querySelector<HTMLInputElement>('.sheet__field input')!;
+    const setter = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value')!.set!;
+    const t0 = performance.now();
+    setter.call(input, v);
+    input.dispatchEvent(new Event('input', { bubbles: true }));
+    await new Promise<void>((r) => {
+      const ch = new MessageChannel();
+      ch.port1.onmessage = () => r();
+      ch.port2.postMessage(0);
+    });
+    return performance.now() - t0;
+  }, value);
+}
+
+// Peak resident memory (VmHWM) of the renderer processes this run started.
+function rendererPeakKb(): number {
+  const parent = new Map<number, number>();
+  const renderers: number[] = [];
+  for (const d of readdirSync('/proc')) {
+    if (!/^\d+$/.test(d)) continue;
+    try {
+      const stat = readFileSync(`/proc/${d}/stat`, 'utf8');
+      parent.set(Number(d), Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]));
+      if (readFileSync(`/proc/${d}/cmdline`, 'utf8').includes('--type=renderer')) renderers.push(Number(d));
+    } catch {
+      /* gone meanwhile */
+    }
+  }
+  const mine = (pid: number) => {
+    for (let p = pid, n = 0; p > 1 && n < 20; p = parent.get(p) ?? 0, n++) if (p === process.pid) return true;
+    return false;
+  };
+  let peak = 0;
+  for (const pid of renderers.filter(mine)) {
+    const m = /VmHWM:\s+(\d+)/.exec(readFileSync(`/proc/${pid}/status`, 'utf8'));
+    if (m) peak = Math.max(peak, Number(m[1]));
+  }
+  return peak;
+}
+
+const stats = (xs: number[]) => {
+  const s = [...xs].sort((a, b) => a - b);
+  return { p50: s[Math.floor(s.length / 2)], p95: s[Math.min(s.length - 1, Math.floor(s.length * 0.95))] };
+};
+
+afterAll(() => {
+  console.log('record screens in Chromium, 20,000 records (ms)');
+  for (const [name, xs] of Object.entries(figures)) {
+    const { p50, p95 } = stats(xs);
+    const unit = name.includes('memory') ? ' MiB' : ' ms';
+    console.log(`  ${name.padEnd(34)} median ${p50.toFixed(2)}${unit}, p95 ${p95.toFixed(2)}${unit}  (${xs.length} samples)`);
+  }
+  const k = figures['keystroke, list'];
+  if (k) console.log(`  keystroke median against the 8 ms goal: ${(stats(k).p50 / 8).toFixed(2)}×`);
+});
+
+describe('20,000 records', () => {
+  const text = mixedStore(20_000);
+  bench(
+    'list: first render and keystrokes',
+    async () => {
+      const { app, rendered, index } = await open('#/', text, '.numsection');
+      try {
+        note('first render, list', rendered);
+        note('record index build (list)', index);
+        await app.page.getByRole('button', { name: '打开号码搜索' }).click();
+        for (const q of typed) note('keystroke, list', await keystroke(app.page, q));
+        note('renderer peak memory', rendererPeakKb() / 1024);
+      } finally {
+        await app.close();
+      }
+    },
+    { iterations: 3, time: 0, warmupIterations: 1 },
+  );
+  bench(
+    'workbench: first render and keystrokes',
+    async () => {
+      const { app, rendered, index } = await open('#/pc', text, '.rtable');
+      try {
+        note('first render, workbench', rendered);
+        note('record index build (workbench)', index);
+        await app.page.getByRole('button', { name: '打开号码搜索' }).click();
+        for (const q of typed) note('keystroke, workbench', await keystroke(app.page, q));
+      } finally {
+        await app.close();
+      }
+    },
+    { iterations: 3, time: 0, warmupIterations: 1 },
+  );
+});
