@@ -8,6 +8,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "host/commands.h"
 #include "host/gtk_dialogs.h"
 #include "host/http_client.h"
+#include "host/request_body.h"
 #include "storage/store_service.h"
 
 namespace veydra::host {
@@ -147,17 +149,10 @@ void answerBytes(WebKitURISchemeRequest* request, std::string bytes, const char*
   g_object_unref(stream);
 }
 
-std::string readBody(WebKitURISchemeRequest* request) {
-  std::string body;
+std::optional<std::string> readBody(WebKitURISchemeRequest* request, std::string& error) {
   GInputStream* stream = webkit_uri_scheme_request_get_http_body(request);
-  if (!stream) return body;
-  char chunk[65536];
-  for (;;) {
-    gssize n = g_input_stream_read(stream, chunk, sizeof chunk, nullptr, nullptr);
-    if (n <= 0) break;
-    body.append(chunk, static_cast<size_t>(n));
-  }
-  g_object_unref(stream);
+  auto body = readWholeStream(stream, error);
+  if (stream) g_object_unref(stream);
   return body;
 }
 
@@ -193,11 +188,17 @@ void onSchemeRequest(WebKitURISchemeRequest* request, gpointer data) {
     std::string command = params["command"];
     core::Json args = core::Json::object();
     if (params.count("path")) args["path"] = params["path"];
-    auto body = std::make_shared<std::string>(readBody(request));
+    std::string bodyError;
+    auto body = std::make_shared<std::optional<std::string>>(readBody(request, bodyError));
     host->queue.arrive(
         params["page"], seq,
-        [host, command, args, body, respond](std::function<void()> finished) {
-          host->runner.run(command, args, std::move(*body), respond, finished);
+        [host, command, args, body, bodyError, respond](std::function<void()> finished) {
+          if (!*body) {
+            respond(Answer::failure("命令 " + command + " 的内容没有完整收到：" + bodyError));
+            finished();
+            return;
+          }
+          host->runner.run(command, args, std::move(**body), respond, finished);
         },
         [respond] { respond(Answer::failure(kPageGone)); });
     return;
