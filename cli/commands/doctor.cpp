@@ -75,11 +75,8 @@ FileReport examine(const fs::path& path, std::string_view label, std::string_vie
   std::string problem = storage::jsonProblem(read.text);
   core::Json value;
   if (problem.empty()) {
-    try {
-      value = core::Json::parse(read.text);
-    } catch (const core::Json::exception& e) {
-      problem = e.what();
-    }
+    // The core's reading, as the CLI's other readers of store files use it.
+    if (auto parsed = core::parseJson(read.text, &problem)) value = std::move(*parsed);
   }
   if (!problem.empty()) {
     io.out << "  JSON：无效。" << problem << '\n';

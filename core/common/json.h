@@ -20,6 +20,17 @@ std::string toCompactJson(const Json& value);
 // does not either.
 //
 //   parseJson("[1]")->at(0) == 1;  parseJson("\xEF\xBB\xBF[1]") == std::nullopt
-std::optional<Json> parseJson(std::string_view text, std::string* error = nullptr);
+//
+// Values nested deeper than `maxDepth` are refused before parsing: copying or
+// writing a value recurses, and a hand-edited file must not overflow the stack
+// (natively or in WebAssembly). Callers that walk deep values iteratively pass
+// kUnlimitedJsonDepth.
+inline constexpr std::size_t kDefaultMaxJsonDepth = 512;
+inline constexpr std::size_t kUnlimitedJsonDepth = 0;
+std::optional<Json> parseJson(std::string_view text, std::string* error = nullptr,
+                              std::size_t maxDepth = kDefaultMaxJsonDepth);
+
+// The deepest nesting of arrays and objects in a JSON text (strings skipped).
+std::size_t jsonNestingDepth(std::string_view text);
 
 }  // namespace veydra::core

@@ -352,7 +352,7 @@ Result<std::string> canonicalJsonOfText(std::string_view text) {
   std::string error, sheltered;
   bool changed = shelterLoneSurrogates(text, sheltered);
   // nlohmann's parser keeps its nesting on the heap, so deep input is safe here.
-  auto value = parseJson(changed ? std::string_view(sheltered) : text, &error);
+  auto value = parseJson(changed ? std::string_view(sheltered) : text, &error, kUnlimitedJsonDepth);
   if (!value) return Result<std::string>::failure(error);
   if (changed) unshelterAll(*value);
   return canonicalJson(*value);

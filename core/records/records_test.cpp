@@ -175,3 +175,26 @@ TEST(StoreLoad, DecisionTable) {
 
 }  // namespace
 }  // namespace veydra::core
+
+namespace veydra::core {
+namespace {
+
+TEST(StoreDocument, DeeplyNestedRowIsRefusedNotOverflowed) {
+  std::string deep = std::string(100000, '[') + std::string(100000, ']');
+  std::string text = R"({"format":"kq-almanac-store","version":1,"records":[)" + deep + R"(],"tags":[]})";
+  auto result = readStoreDocument(text, kStoreFileLabel, "");
+  EXPECT_FALSE(result.ok);
+  EXPECT_EQ(result.error, notJsonMessage(kStoreFileLabel));
+}
+
+TEST(Json, NestingDepthSkipsBracketsInsideTexts) {
+  EXPECT_EQ(jsonNestingDepth(R"({"a":[1,{"b":"[[[\"{"}]})"), 3u);
+  EXPECT_EQ(jsonNestingDepth("[]"), 1u);
+  EXPECT_EQ(jsonNestingDepth("7"), 0u);
+  EXPECT_TRUE(parseJson(std::string(512, '[') + std::string(512, ']')).has_value());
+  EXPECT_FALSE(parseJson(std::string(513, '[') + std::string(513, ']')).has_value());
+  EXPECT_TRUE(parseJson(std::string(513, '[') + std::string(513, ']'), nullptr, kUnlimitedJsonDepth));
+}
+
+}  // namespace
+}  // namespace veydra::core
