@@ -45,12 +45,16 @@ export async function startInterface(parts: StartupParts): Promise<StartupOutcom
   const store = parts.store ?? activeStore;
 
   parts.applyAppearance?.();
-  if (appInfo.demo && parts.demoThemeReset && localKeys.get(kDemoThemeKey) === null) {
+  if (appInfo.demo && parts.demoThemeReset) {
+    // The theme reset is a nicety: any failure, reading the marker included,
+    // leaves start-up going on without it.
     try {
-      parts.demoThemeReset();
-      localKeys.set(kDemoThemeKey, '1');
+      if (localKeys.get(kDemoThemeKey) === null) {
+        parts.demoThemeReset();
+        localKeys.set(kDemoThemeKey, '1');
+      }
     } catch {
-      // The theme reset is a nicety; start-up goes on without it.
+      /* ignored */
     }
   }
   doc.title = appInfo.name;
