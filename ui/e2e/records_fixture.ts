@@ -6,7 +6,7 @@
 import type { Page } from 'playwright-core';
 import { openApp, type OpenApp } from './harness';
 
-export interface RowSpec {
+export interface RowFields {
   id: string;
   shu: number;
   content?: string;
@@ -19,20 +19,20 @@ export interface RowSpec {
   derivation?: string | null;
 }
 
-export function row(spec: RowSpec): Record<string, unknown> {
+export function row(fields: RowFields): Record<string, unknown> {
   return {
-    id: spec.id,
-    content: spec.content ?? `记录 ${spec.id}`,
-    source: spec.source ?? null,
-    shu: spec.shu,
-    occurred_at: spec.occurred_at === undefined ? '2026-11-01T12:00:00.000Z' : spec.occurred_at,
+    id: fields.id,
+    content: fields.content ?? `记录 ${fields.id}`,
+    source: fields.source ?? null,
+    shu: fields.shu,
+    occurred_at: fields.occurred_at === undefined ? '2026-11-01T12:00:00.000Z' : fields.occurred_at,
     occurred_precision: 'day',
-    derivation: spec.derivation ?? null,
-    tag_ids: spec.tag_ids ?? [],
-    symbol_ids: spec.symbol_ids ?? [],
-    gua_ids: spec.gua_ids ?? [],
-    created_at: spec.created_at ?? '2026-11-01T00:00:00.000Z',
-    updated_at: spec.created_at ?? '2026-11-01T00:00:00.000Z',
+    derivation: fields.derivation ?? null,
+    tag_ids: fields.tag_ids ?? [],
+    symbol_ids: fields.symbol_ids ?? [],
+    gua_ids: fields.gua_ids ?? [],
+    created_at: fields.created_at ?? '2026-11-01T00:00:00.000Z',
+    updated_at: fields.created_at ?? '2026-11-01T00:00:00.000Z',
     deleted_at: null,
   };
 }
