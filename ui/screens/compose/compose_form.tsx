@@ -12,7 +12,7 @@ import {
   useHideBackToTop,
   type ComposePreset,
 } from '../../frame';
-import { getRecord, saveRecord } from '../../store';
+import { RecordWriteError, getRecord, saveRecord } from '../../store';
 import {
   composeSource,
   lotteryTypeOf,
@@ -91,6 +91,9 @@ export function ComposeForm({ id, preset, onCancel, onSaved }: ComposeFormProps)
   const loadedValues = useRef<{ source: string | null; shu: number; type: LotteryTypeKey; role: NumberRoleKey } | null>(null);
   const baseline = useRef<string | null>(editing ? null : snapshot(fields));
   const description = useRef<HTMLTextAreaElement>(null);
+  // A refused create can leave its row in the store's memory: a retry then edits
+  // that row, so one press too many never makes a second record.
+  const createdId = useRef<string | null>(null);
   useHideBackToTop();
 
   useEffect(() => {
@@ -181,9 +184,10 @@ export function ComposeForm({ id, preset, onCancel, onSaved }: ComposeFormProps)
           occurred_precision: fields.timeOn ? fields.precision : 'day',
           ...fields.carried,
         },
-        editing ? id : undefined,
+        editing ? id : (createdId.current ?? undefined),
       );
     } catch (e) {
+      if (!editing && e instanceof RecordWriteError) createdId.current = e.row.id;
       // A write the store could not make: the form stays, showing why.
       answer = { ok: false as const, error: `保存失败：${errorText(e)}` };
     } finally {
