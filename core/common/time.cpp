@@ -17,6 +17,8 @@ std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
   return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
 }
 
+}  // namespace
+
 bool readDigits(std::string_view s, std::size_t pos, std::size_t count, int* out) {
   if (pos + count > s.size()) return false;
   int v = 0;
@@ -34,8 +36,6 @@ int daysInMonth(int year, int month) {
   bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
   return month == 2 && leap ? 29 : kDays[month - 1];
 }
-
-}  // namespace
 
 std::int64_t daysFromCivil(int y, int m, int d) {
   // Howard Hinnant's days_from_civil.

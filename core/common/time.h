@@ -34,6 +34,13 @@ std::string formatIsoTimestamp(EpochMs ms);
 // means local time, as in JavaScript). Anything else answers nullopt.
 std::optional<EpochMs> parseIsoTimestamp(std::string_view text);
 
+// Reads `count` ASCII digits at `pos` into `*out`; false when any is missing or
+// not a digit.
+bool readDigits(std::string_view text, std::size_t pos, std::size_t count, int* out);
+
+// Days in a month (1..12) of a proleptic Gregorian year.
+int daysInMonth(int year, int month);
+
 // Days since 1970-01-01 of a proleptic Gregorian date, and back.
 std::int64_t daysFromCivil(int year, int month, int day);
 CivilTime civilFromEpochMs(EpochMs ms);  // in UTC

@@ -10,23 +10,9 @@ constexpr std::int64_t kNoonMs = 12 * 3'600'000;
 // Date treats the years 0–99 as 1900–1999, so they never name the day written.
 constexpr int kFirstYear = 100;
 
-bool digitsAt(std::string_view s, std::size_t pos, std::size_t count, int* out) {
-  int v = 0;
-  for (std::size_t i = 0; i < count; ++i) {
-    char c = s[pos + i];
-    if (c < '0' || c > '9') return false;
-    v = v * 10 + (c - '0');
-  }
-  *out = v;
-  return true;
-}
-
-bool isLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
-
 bool isRealDay(int year, int month, int day) {
-  static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   if (year < kFirstYear || month < 1 || month > 12 || day < 1) return false;
-  return day <= kDays[month - 1] + (month == 2 && isLeap(year) ? 1 : 0);
+  return day <= daysInMonth(year, month);
 }
 
 }  // namespace
@@ -34,8 +20,8 @@ bool isRealDay(int year, int month, int day) {
 std::optional<std::string> parseFormDate(std::string_view date,
                                          std::optional<std::string_view> time) {
   int year, month, day;
-  if (date.size() != 10 || date[4] != '-' || date[7] != '-' || !digitsAt(date, 0, 4, &year) ||
-      !digitsAt(date, 5, 2, &month) || !digitsAt(date, 8, 2, &day))
+  if (date.size() != 10 || date[4] != '-' || date[7] != '-' || !readDigits(date, 0, 4, &year) ||
+      !readDigits(date, 5, 2, &month) || !readDigits(date, 8, 2, &day))
     return std::nullopt;
   if (!isRealDay(year, month, day)) return std::nullopt;
 
@@ -43,8 +29,8 @@ std::optional<std::string> parseFormDate(std::string_view date,
     return formatIsoTimestamp(daysFromCivil(year, month, day) * kMsPerDay + kNoonMs);
 
   int hour, minute;
-  if (time->size() != 5 || (*time)[2] != ':' || !digitsAt(*time, 0, 2, &hour) ||
-      !digitsAt(*time, 3, 2, &minute) || hour > 23 || minute > 59)
+  if (time->size() != 5 || (*time)[2] != ':' || !readDigits(*time, 0, 2, &hour) ||
+      !readDigits(*time, 3, 2, &minute) || hour > 23 || minute > 59)
     return std::nullopt;
   std::optional<EpochMs> ms = fromLocal(year, month, day, hour, minute);
   if (!ms) return std::nullopt;
