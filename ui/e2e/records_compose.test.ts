@@ -114,7 +114,7 @@ describe('compose form', () => {
     }
   });
 
-  it('a refused write leaves the saving state and shows the host text in the error line', async () => {
+  it('a refused write leaves the saving state and shows the host text; a retry saves one record', async () => {
     const app = await openWithRecords([], '#/new?number=5');
     const { page } = app;
     try {
@@ -126,6 +126,12 @@ describe('compose form', () => {
       expect(await errorLine(page).textContent()).toBe('保存失败：写入数据文件失败：No space left on device (os error 28)');
       expect(await page.getByRole('button', { name: '保存' }).isEnabled()).toBe(true);
       expect(await page.evaluate(() => location.hash)).toBe('#/new?number=5');
+      // The refused row stays in the desktop store's memory: the retry edits it.
+      await page.getByRole('button', { name: '保存' }).click();
+      await page.waitForFunction(() => location.hash.startsWith('#/r/'));
+      const saved = await savedRows(page);
+      expect(saved.map((r) => r.content)).toEqual(['一只鸟']);
+      expect(await page.evaluate(() => location.hash)).toBe(`#/r/${saved[0].id}`);
     } finally {
       await app.close();
     }
