@@ -2,42 +2,14 @@
 // by WebKitWebDriver): add a record in the compose overlay, find it, open it in
 // the drawer and delete it; store.json keeps the tombstone. Starts its own
 // virtual display when there is none; skipped without the automation build.
-import { spawn, type ChildProcess } from 'node:child_process';
-import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { join, resolve } from 'node:path';
-import { fileURLToPath } from 'node:url';
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { startDrivenHost, type DrivenHost } from '../../host/testing/driven_host.mjs';
+import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { describe, expect, it } from 'vitest';
+import { startDrivenHost } from '../../host/testing/driven_host.mjs';
 import { row, storeDocument } from './records_fixture';
+import { automationHost as binary, canRunHost as canRun, useHostWindow, waitFor } from './host_window';
 
-const repo = resolve(fileURLToPath(new URL('../..', import.meta.url)));
-const binary = process.env.VEYDRA_AUTOMATION_HOST ?? join(repo, 'build/host/veydra-automation');
-const canRun = existsSync(binary) && existsSync('/usr/bin/WebKitWebDriver');
-
-let display: ChildProcess | null = null;
-const home = mkdtempSync(join(tmpdir(), 'veydra-records-host-'));
-
-beforeAll(async () => {
-  if (!canRun || process.env.DISPLAY) return;
-  const n = 90 + Math.floor(Math.random() * 400);
-  display = spawn('Xvfb', [`:${n}`, '-screen', '0', '1280x900x24', '-nolisten', 'tcp'], { stdio: 'ignore' });
-  for (let i = 0; i < 100 && !existsSync(`/tmp/.X11-unix/X${n}`); i++) await new Promise((r) => setTimeout(r, 50));
-  process.env.DISPLAY = `:${n}`;
-});
-afterAll(() => {
-  display?.kill('SIGTERM');
-  rmSync(home, { recursive: true, force: true });
-});
-
-async function waitFor(host: DrivenHost, script: string, tries = 200): Promise<unknown> {
-  for (let i = 0; i < tries; i++) {
-    const v = await host.execute(script);
-    if (v) return v;
-    await new Promise((r) => setTimeout(r, 50));
-  }
-  throw new Error(`gave up waiting for: ${script}`);
-}
+const { home } = useHostWindow('veydra-records-host-');
 
 describe.skipIf(!canRun)('workbench inside the host', () => {
   it('adds, searches, opens in the drawer and deletes', async () => {
