@@ -3,7 +3,6 @@
 #include <string.h>
 
 #include <algorithm>
-#include <map>
 #include <array>
 #include <set>
 #include <stdexcept>
@@ -111,11 +110,11 @@ void RecordIndex::load(std::vector<Record> records) {
   std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
     return compareRecords(records_[a], records_[b]) < 0;
   });
-  rank_.assign(records_.size(), 0);
-  for (std::size_t k = 0; k < order.size(); ++k) rank_[order[k]] = static_cast<std::uint32_t>(k);
+  byRank_ = std::move(order);
   counts_ = nullptr;
   counts_ = typeCounts();
   factsCache_.clear();
+  needles_.clear();
   contents_.clear();
   starts_.clear();
   for (const Record& r : records_) {
@@ -126,41 +125,68 @@ void RecordIndex::load(std::vector<Record> records) {
   starts_.push_back(contents_.size());
 }
 
+const std::vector<std::uint8_t>& RecordIndex::recordsHolding(std::string_view needle) const {
+  constexpr std::size_t kKeptNeedles = 24;
+  for (const auto& [text, bits] : needles_)
+    if (text == needle) return bits;
+  // A record can hold the needle only if it holds every known piece of it, so
+  // the longest known piece narrows the records to look at.
+  const std::vector<std::uint8_t>* within = nullptr;
+  std::size_t withinLength = 0;
+  for (const auto& [text, bits] : needles_)
+    if (!text.empty() && text.size() > withinLength && needle.find(text) != std::string_view::npos) {
+      within = &bits;
+      withinLength = text.size();
+    }
+  std::vector<std::uint8_t> bits(records_.size(), 0);
+  const char* base = contents_.data();
+  if (needle.find('\0') != std::string_view::npos) {
+    for (std::size_t i = 0; i < records_.size(); ++i) bits[i] = containsText(records_[i].content, needle);
+  } else if (within) {
+    for (std::size_t i = 0; i < records_.size(); ++i)
+      if ((*within)[i]) bits[i] = ::memmem(base + starts_[i], starts_[i + 1] - 1 - starts_[i], needle.data(), needle.size()) != nullptr;
+  } else {
+    // One pass over all contents: after a hit, the search goes on at the next record.
+    std::size_t pos = 0, at = 0;
+    while (pos < contents_.size()) {
+      const void* hit = ::memmem(base + pos, contents_.size() - pos, needle.data(), needle.size());
+      if (!hit) break;
+      std::size_t offset = static_cast<std::size_t>(static_cast<const char*>(hit) - base);
+      while (starts_[at + 1] <= offset) ++at;
+      bits[at] = 1;
+      pos = starts_[at + 1];
+    }
+  }
+  if (needles_.size() >= kKeptNeedles) needles_.erase(needles_.begin());
+  needles_.emplace_back(std::string(needle), std::move(bits));
+  return needles_.back().second;
+}
+
 std::vector<SearchHit> RecordIndex::searchHits(const std::vector<std::size_t>& candidates,
                                                const std::vector<Keyword>& keywords) const {
   std::vector<SearchHit> hits;
   if (keywords.empty()) return hits;
-  // Which records hold a needle, worked out on first use by one pass over contents_.
-  std::map<std::string, std::vector<std::uint8_t>, std::less<>> found;
+  // This query's few needles, looked up once each rather than once per record.
+  std::vector<std::pair<std::string, std::vector<std::uint8_t>>> found;
   auto holds = [&](std::string_view needle) -> const std::vector<std::uint8_t>& {
-    auto it = found.find(needle);
-    if (it != found.end()) return it->second;
-    std::vector<std::uint8_t> bits(records_.size(), 0);
-    if (needle.find('\0') != std::string_view::npos) {
-      for (std::size_t i = 0; i < records_.size(); ++i) bits[i] = containsText(records_[i].content, needle);
-    } else {
-      const char* base = contents_.data();
-      std::size_t pos = 0, at = 0;
-      while (pos < contents_.size()) {
-        const void* hit = ::memmem(base + pos, contents_.size() - pos, needle.data(), needle.size());
-        if (!hit) break;
-        std::size_t offset = static_cast<std::size_t>(static_cast<const char*>(hit) - base);
-        while (starts_[at + 1] <= offset) ++at;
-        bits[at] = 1;
-        pos = starts_[at + 1];
-      }
-    }
-    return found.emplace(std::string(needle), std::move(bits)).first->second;
+    for (const auto& [text, bits] : found)
+      if (text == needle) return bits;
+    found.emplace_back(std::string(needle), recordsHolding(needle));
+    return found.back().second;
   };
-  for (std::size_t i : candidates) {
-    if (records_[i].isDeleted()) continue;
+  // Walking the records in list order fills each tier already sorted, so no sort is needed.
+  std::vector<std::uint8_t> wanted(records_.size(), 0);
+  for (std::size_t i : candidates) wanted[i] = 1;
+  std::array<std::vector<SearchHit>, 5> byTier;
+  for (std::uint32_t i : byRank_) {
+    if (!wanted[i] || records_[i].isDeleted()) continue;
     auto tier = recordTierWith(records_[i], keywords, [&](std::string_view needle) { return holds(needle)[i] != 0; });
-    if (tier) hits.push_back({i, *tier});
+    if (tier && *tier >= 1 && *tier <= 4) byTier[static_cast<std::size_t>(*tier)].push_back({i, *tier});
   }
-  std::sort(hits.begin(), hits.end(), [&](const SearchHit& a, const SearchHit& b) {
-    if (a.tier != b.tier) return a.tier < b.tier;
-    return rank_[a.index] < rank_[b.index];
-  });
+  std::size_t count = 0;
+  for (const auto& t : byTier) count += t.size();
+  hits.reserve(count);
+  for (const auto& t : byTier) hits.insert(hits.end(), t.begin(), t.end());
   return hits;
 }
 
@@ -298,9 +324,9 @@ Json RecordIndex::view(const ViewRequest& q) const {
   std::vector<std::size_t> shown;
   if (!keywords.empty()) {
     std::vector<SearchHit> hits = searchHits(roleCandidates(filtered, q.role), keywords);
-    Json tiers = {{"1", 0}, {"2", 0}, {"3", 0}, {"4", 0}};
-    for (const SearchHit& h : hits) tiers[std::to_string(h.tier)] = tiers[std::to_string(h.tier)].get<int>() + 1;
-    out["tierCounts"] = tiers;
+    std::array<std::size_t, 5> perTier{};
+    for (const SearchHit& h : hits) ++perTier[static_cast<std::size_t>(h.tier)];
+    out["tierCounts"] = {{"1", perTier[1]}, {"2", perTier[2]}, {"3", perTier[3]}, {"4", perTier[4]}};
     Json rows = Json::array();
     for (std::size_t k = offset; k < hits.size() && k < offset + limit; ++k)
       rows.push_back(rowJson(hits[k].index, hits[k].tier, keywords, !rowsMode));

@@ -91,9 +91,12 @@ class RecordIndex {
 
   std::vector<Record> records_;
   std::vector<Reading> readings_;
-  // Each record's place in the standard order, taken once per load so that a
-  // search sorts its hits by integers instead of comparing texts.
-  std::vector<std::uint32_t> rank_;
+  // The records in the standard order, taken once per load: a search walks
+  // them in it, so its hits come out sorted without comparing texts.
+  std::vector<std::uint32_t> byRank_;
+  // Which records hold a needle, kept across views: typing extends the last query.
+  mutable std::vector<std::pair<std::string, std::vector<std::uint8_t>>> needles_;
+  const std::vector<std::uint8_t>& recordsHolding(std::string_view needle) const;
   // All contents back to back, each followed by a NUL, and where each starts:
   // a keyword is found with one scan over all of them instead of one per record.
   std::string contents_;

@@ -134,5 +134,38 @@ TEST(RecordIndex, BadRequestMembersAreRefused) {
   EXPECT_EQ(viewRequestFromJson(Json::parse(R"({"query":null})")).query, "");
 }
 
+// One index asked a typed sequence (each query growing or shrinking the last)
+// answers as a fresh index asked each query alone, also after a reload.
+TEST(RecordIndex, TypedSequenceAnswersAsFreshIndexes) {
+  const Json first = Json::parse(R"([
+    {"id":"rec.a","shu":5,"content":"两只鸟飞走了","occurred_at":"2026-12-01T12:00:00.000Z"},
+    {"id":"rec.b","shu":12,"content":"门口喜鹊飞来","occurred_at":"2026-12-05T12:00:00.000Z"},
+    {"id":"rec.c","shu":50,"content":"鸟在门口","source":"澳门平码 50","occurred_at":"2026-12-03T12:00:00.000Z"},
+    {"id":"rec.d","shu":21,"content":"飞走的是白鹭","occurred_at":"2026-12-05T12:00:00.000Z"},
+    {"id":"rec.e","shu":1,"content":"鸟飞走 05","deleted_at":"2026-12-06T12:00:00.000Z"}])");
+  const Json second = Json::parse(R"([
+    {"id":"rec.f","shu":2,"content":"门口没有鸟","occurred_at":"2026-12-07T12:00:00.000Z"},
+    {"id":"rec.g","shu":5,"content":"飞","occurred_at":"2026-12-08T12:00:00.000Z"}])");
+  const std::vector<std::string> typed = {"鸟", "鸟飞", "鸟飞走", "鸟飞", "飞", "飞走", "门", "门口", "门口喜", "0", "05", "05 鸟", "1", "12", ""};
+  auto shape = [](const Json& v) {
+    Json rows = Json::array();
+    for (const Json& r : v.value("rows", Json::array())) rows.push_back({r.at("id"), r.value("tier", 0)});
+    return Json{{"total", v.at("total")}, {"tiers", v.value("tierCounts", Json())}, {"rows", rows}};
+  };
+  RecordIndex typing;
+  for (const Json* records : {&first, &second}) {
+    typing.loadJson(*records);
+    for (const std::string& q : typed) {
+      ViewRequest request;
+      request.query = q;
+      request.mode = "rows";
+      request.limit = 10;
+      RecordIndex fresh;
+      fresh.loadJson(*records);
+      EXPECT_EQ(shape(typing.view(request)), shape(fresh.view(request))) << q;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace veydra::core

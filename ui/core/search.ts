@@ -153,6 +153,8 @@ export interface RecordIndex {
   dispose(): void;
 }
 
+const kKeptAnswers = 32;
+
 /** Reads `records` (the screen's list, newest first) into the core once. */
 export function createRecordIndex(records: readonly object[]): RecordIndex {
   const Ctor = (coreModule() as { RecordIndex: new () => NativeIndex }).RecordIndex;
@@ -165,15 +167,32 @@ export function createRecordIndex(records: readonly object[]): RecordIndex {
     throw e;
   }
   let disposed = false;
+  // The index never changes once loaded, so an answer holds until dispose();
+  // typing back over a query (backspace) gets its answer without the core.
+  const answers = new Map<string, ViewAnswer>();
+  const view = (request: ViewRequest): ViewAnswer => {
+    const key = JSON.stringify(request, wellFormed);
+    const known = answers.get(key);
+    if (known) {
+      answers.delete(key);
+      answers.set(key, known);
+      return known;
+    }
+    const answer = unwrap<ViewAnswer>(native.view(key));
+    answers.set(key, answer);
+    if (answers.size > kKeptAnswers) answers.delete(answers.keys().next().value!);
+    return answer;
+  };
   return {
     size,
-    view: (request) => unwrap(native.view(JSON.stringify(request, wellFormed))),
+    view,
     facts: (i) => unwrap(native.facts(i)),
     siblingLinks: (source) => unwrap(native.siblingLinks(JSON.stringify(source ?? null, wellFormed))),
     firstOtherWithNumber: (number, exceptId) => native.firstOtherWithNumber(number, exceptId.toWellFormed()),
     numberIndex: () => unwrap(native.numberIndex()),
     dispose: () => {
       if (!disposed) native.delete();
+      answers.clear();
       disposed = true;
     },
   };
