@@ -7,7 +7,7 @@ import { getRecord, listRecords, softDeleteRecord, tagNameMap, type StoredRecord
 import { siblingLinks } from '../../core/search';
 import { formatEntered, formatFullDate, hitStatus, pad2, parseSource, typeKeyOf } from '../../core/vocabulary';
 import { errorText } from '../records/use_record_index';
-import { recordChips } from './names';
+import { DerivationFold, RecordChips } from './record_body';
 import './detail.css';
 
 type Loaded = { state: 'loading' } | { state: 'missing' } | { state: 'record'; record: StoredRecord };
@@ -84,7 +84,6 @@ export function DetailScreen({ id }: { id: string }) {
   const reading = parseSource(record.source, record.shu);
   const typeKey = reading ? typeKeyOf(reading.type) : null;
   const status = reading ? hitStatus(reading) : null;
-  const chips = recordChips(record, tagNames);
   const edit = () => navigate({ name: 'compose', id: record.id });
 
   const remove = async () => {
@@ -162,24 +161,8 @@ export function DetailScreen({ id }: { id: string }) {
         <div className="detail__label">术（数） · {formatFullDate(record)}</div>
       </section>
       <p className="detail__content">{record.content}</p>
-      {chips.length > 0 && (
-        <div className="chips detail__chips">
-          {chips.map((c) => (
-            <span key={c.key} className={`tagchip tagchip--${c.kind}`}>
-              {c.text}
-            </span>
-          ))}
-        </div>
-      )}
-      {record.derivation ? (
-        <div className="fold">
-          <button type="button" className="fold__btn" aria-expanded={derivationOpen} onClick={() => setDerivationOpen((o) => !o)}>
-            推算过程
-            <Icon name="chevronRight" size={16} className={derivationOpen ? 'fold__chev fold__chev--open' : 'fold__chev'} />
-          </button>
-          {derivationOpen && <p className="fold__text">{record.derivation}</p>}
-        </div>
-      ) : null}
+      <RecordChips record={record} tagNames={tagNames} className="chips detail__chips" />
+      <DerivationFold derivation={record.derivation} open={derivationOpen} onToggle={() => setDerivationOpen((o) => !o)} />
       <p className="detail__stamp">{formatEntered(record.created_at)}</p>
       <div className="detail__actions">
         <button type="button" className="btn" onClick={edit}>

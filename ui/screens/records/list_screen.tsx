@@ -5,11 +5,12 @@ import { BirdDoodle, Icon, PageHeader, navigate, useDialogs } from '../../frame'
 import { appInfo } from '../../platform';
 import { softDeleteRecord } from '../../store';
 import { tierHeadings, type RoleFilter, type RowFacts, type TypeFilter, type ViewAnswer } from '../../core/search';
-import { formatMonthDay, pad2, typeFilterChoices } from '../../core/vocabulary';
+import { formatMonthDay, pad2 } from '../../core/vocabulary';
 import { DrawLine } from './draw_line';
 import { saveListState, takeListState } from './list_state';
 import { Marked } from './marks';
 import { SearchBar, SearchPanel } from './search_panel';
+import { TypeChips } from './type_chips';
 import { errorText, useRecordIndex } from './use_record_index';
 import './records.css';
 
@@ -88,24 +89,15 @@ export function ListScreen() {
           </button>
         }
       />
-      <div className="obs-types chips" role="group" aria-label="按号码分类筛选">
-        {typeFilterChoices().map((c) => (
-          <button
-            key={c.key}
-            type="button"
-            className={`chip chip--${c.key}`}
-            aria-pressed={type === c.key}
-            onClick={() => {
-              setType(c.key);
-              resetVisible();
-            }}
-          >
-            {c.key !== 'all' && <span className={`dot dot--${c.key}`} />}
-            {c.label}
-            <b className="chip__count">{view ? view.counts[c.key] : '—'}</b>
-          </button>
-        ))}
-      </div>
+      <TypeChips
+        className="obs-types chips"
+        value={type}
+        onChange={(t) => {
+          setType(t);
+          resetVisible();
+        }}
+        countOf={(t) => (view ? view.counts[t] : '—')}
+      />
       <SearchBar
         query={query}
         hasQuery={hasQuery}

@@ -1,8 +1,7 @@
 // The workbench's side drawer: one record in full, with its number links.
 import type { RecordIndex } from '../../core/search';
-import { Icon } from '../../frame';
 import type { StoredRecord } from '../../store';
-import { recordChips } from '../detail/names';
+import { DerivationFold, RecordChips } from '../detail/record_body';
 import { FullDrawCell } from './draw_cell';
 
 export function Drawer(props: {
@@ -21,7 +20,6 @@ export function Drawer(props: {
   const { index, at, record } = props;
   const facts = index.facts(at);
   if (!facts) return null;
-  const chips = recordChips(record, props.tagNames);
   const openNumber = (n: number) => {
     const other = index.firstOtherWithNumber(n, record.id);
     if (other >= 0) props.onOpen(index.facts(other)!.id);
@@ -40,24 +38,8 @@ export function Drawer(props: {
         <b>中奖号码</b> <FullDrawCell facts={facts} onNumber={openNumber} />
       </div>
       <p className="detail__content">{record.content}</p>
-      {chips.length > 0 && (
-        <div className="chips">
-          {chips.map((c) => (
-            <span key={c.key} className={`tagchip tagchip--${c.kind}`}>
-              {c.text}
-            </span>
-          ))}
-        </div>
-      )}
-      {record.derivation ? (
-        <div className="fold">
-          <button type="button" className="fold__btn" aria-expanded={props.derivationOpen} onClick={props.onToggleDerivation}>
-            推算过程
-            <Icon name="chevronRight" size={16} className={props.derivationOpen ? 'fold__chev fold__chev--open' : 'fold__chev'} />
-          </button>
-          {props.derivationOpen && <p className="fold__text">{record.derivation}</p>}
-        </div>
-      ) : null}
+      <RecordChips record={record} tagNames={props.tagNames} />
+      <DerivationFold derivation={record.derivation} open={props.derivationOpen} onToggle={props.onToggleDerivation} />
       <p className="detail__stamp">{facts.entered}</p>
       <div className="detail__actions">
         <button type="button" className="btn" onClick={() => props.onEdit(record.id)}>

@@ -6,10 +6,11 @@ import { Icon, PageHeader, confirmLeave, scrollRegionAttribute, useDialogs } fro
 import { appInfo, isHostPresent } from '../../platform';
 import { softDeleteRecord, tagNameMap } from '../../store';
 import type { RoleFilter, TypeFilter, ViewAnswer } from '../../core/search';
-import { formatMonthDay, typeFilterChoices } from '../../core/vocabulary';
+import { formatMonthDay } from '../../core/vocabulary';
 import { ComposeForm } from '../compose';
 import { Marked } from '../records/marks';
 import { SearchBar, SearchPanel } from '../records/search_panel';
+import { TypeChips } from '../records/type_chips';
 import { errorText, useRecordIndex } from '../records/use_record_index';
 import { Drawer } from './drawer';
 import { CompactDrawCell } from './draw_cell';
@@ -238,24 +239,14 @@ export function WorkbenchScreen() {
                   </button>
                 }
               />
-              <div className="chips" role="group" aria-label="按号码分类筛选">
-                {typeFilterChoices().map((c) => (
-                  <button
-                    key={c.key}
-                    type="button"
-                    className={`chip chip--${c.key}`}
-                    aria-pressed={type === c.key}
-                    onClick={() => {
-                      setType(c.key);
-                      filterChanged();
-                    }}
-                  >
-                    {c.key !== 'all' && <span className={`dot dot--${c.key}`} />}
-                    {c.label}
-                    <b className="chip__count">{view ? view.counts[c.key] : c.key === 'all' ? '—' : 0}</b>
-                  </button>
-                ))}
-              </div>
+              <TypeChips
+                value={type}
+                onChange={(t) => {
+                  setType(t);
+                  filterChanged();
+                }}
+                countOf={(t) => (view ? view.counts[t] : t === 'all' ? '—' : 0)}
+              />
               <SearchBar
                 query={query}
                 hasQuery={hasQuery}
