@@ -10,15 +10,10 @@ using core::Json;
 
 int runList(Args& args, Io& io) {
   const Command& self = commandNamed("list");
-  bool missing = false;
-  auto dataDir = args.takeOption("data-dir", &missing);
-  if (missing) return usageError(io, self, "--data-dir 需要一个文件夹");
-  bool json = args.takeFlag("json");
-  core::ViewRequest request;
-  std::string problem;
   // The role filter is accepted for symmetry with search; sections ignore it, as on screen.
-  if (!takeFilters(args, request, &problem)) return usageError(io, self, problem);
-  if (auto unknown = args.unknownOption()) return usageError(io, self, "不认识的选项：" + *unknown);
+  ViewOptions options;
+  if (auto status = takeViewOptions(args, self, io, options)) return *status;
+  auto& [dataDir, json, request] = options;
   if (!args.rest().empty()) return usageError(io, self, "list 不接受其他参数：" + args.rest().front());
 
   LiveRecords live;

@@ -38,6 +38,17 @@ std::string nowIso() { return core::formatIsoTimestamp(static_cast<core::EpochMs
 
 }  // namespace
 
+std::optional<int> takeViewOptions(Args& args, const Command& self, Io& io, ViewOptions& options) {
+  bool missing = false;
+  options.dataDir = args.takeOption("data-dir", &missing);
+  if (missing) return usageError(io, self, "--data-dir 需要一个文件夹");
+  options.json = args.takeFlag("json");
+  std::string problem;
+  if (!takeFilters(args, options.request, &problem)) return usageError(io, self, problem);
+  if (auto unknown = args.unknownOption()) return usageError(io, self, "不认识的选项：" + *unknown);
+  return std::nullopt;
+}
+
 void printRecordLine(const Json& row, const std::string& content, Io& io) {
   io.out << "  " << row["number"].get<std::string>() << "  " << row["id"].get<std::string>();
   if (const Json& reading = row["reading"]; reading.is_object()) io.out << "  " << reading["draw"].get<std::string>();
@@ -53,14 +64,9 @@ namespace {
 
 int runSearch(Args& args, Io& io) {
   const Command& self = commandNamed("search");
-  bool missing = false;
-  auto dataDir = args.takeOption("data-dir", &missing);
-  if (missing) return usageError(io, self, "--data-dir 需要一个文件夹");
-  bool json = args.takeFlag("json");
-  core::ViewRequest request;
-  std::string problem;
-  if (!takeFilters(args, request, &problem)) return usageError(io, self, problem);
-  if (auto unknown = args.unknownOption()) return usageError(io, self, "不认识的选项：" + *unknown);
+  ViewOptions options;
+  if (auto status = takeViewOptions(args, self, io, options)) return *status;
+  auto& [dataDir, json, request] = options;
   if (args.rest().empty()) return usageError(io, self, "请给出要搜索的关键字");
   for (const std::string& word : args.rest()) request.query += (request.query.empty() ? "" : " ") + word;
 

@@ -30,6 +30,17 @@ bool readLiveRecords(const std::optional<std::string>& dataDir, LiveRecords& liv
 // alias ("澳门"). Answers false with `*problem` set for an unknown value.
 bool takeFilters(Args& args, core::ViewRequest& request, std::string* problem);
 
+// The options both commands take: --data-dir DIR, --json, --type, --role.
+struct ViewOptions {
+  std::optional<std::string> dataDir;
+  bool json = false;
+  core::ViewRequest request;
+};
+
+// Takes the shared options and refuses unknown ones. Answers nullopt when the
+// options are usable, else prints the usage message and answers its exit status.
+std::optional<int> takeViewOptions(Args& args, const Command& self, Io& io, ViewOptions& options);
+
 // "  05  rec.…  {draw}  {date}  {content on one line}"
 void printRecordLine(const core::Json& row, const std::string& content, Io& io);
 
