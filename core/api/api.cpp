@@ -10,6 +10,7 @@ const ApiTable& apiTable() {
     registerSearchApi(t);
     registerKnowledgeApi(t);
     registerSettingsApi(t);
+    backup::registerApi(t);
     return t;
   }();
   return table;

@@ -27,6 +27,7 @@ void registerVocabularyApi(ApiTable& table);
 void registerSearchApi(ApiTable& table);
 void registerKnowledgeApi(ApiTable& table);
 void registerSettingsApi(ApiTable& table);
+namespace backup { void registerApi(ApiTable& table); }
 
 const ApiTable& apiTable();
 
