@@ -211,6 +211,30 @@ TEST_F(HostWindowTest, WindowOpensCentredAtItsSizeAndASecondLaunchHandsOver) {
   EXPECT_EQ(windowsNamed("Veydra").size(), 1u);
 }
 
+// Two session buses (two log-ins, or a missing bus) defeat the hand-over; the
+// data folder's lock still keeps the second program from writing beside the
+// first, and it says why it did not open.
+TEST_F(HostWindowTest, ASecondProgramOnAnotherSessionBusIsRefusedTheDataFolder) {
+  if (!have("dbus-run-session")) GTEST_SKIP() << "dbus-run-session is not installed";
+  pid_t first = spawn({VEYDRA_HOST_PATH});
+  ASSERT_GT(first, 0);
+  Child firstGuard{first};
+  ASSERT_EQ(waitForWindows("Veydra", 60s).size(), 1u);
+
+  std::string dbus = run("command -v dbus-run-session");
+  pid_t second = spawn({dbus.substr(0, dbus.find('\n')), "--", VEYDRA_HOST_PATH});
+  ASSERT_GT(second, 0);
+  Child secondGuard{second};
+  auto refusal = waitForWindows("Veydra 没有打开", 30s);
+  ASSERT_EQ(refusal.size(), 1u) << "the second program gave no message";
+  EXPECT_EQ(windowsNamed("Veydra").size(), 1u) << "the second program opened a window on the same data";
+  std::this_thread::sleep_for(1s);
+  run("import -window root '" + std::string(VEYDRA_ARTIFACT_DIR) + "/host-folder-in-use.png'");
+  run("xdotool windowfocus " + refusal[0] + " key Return");
+  EXPECT_EQ(waitExit(second, 20s), 1) << "the refused program did not end";
+  EXPECT_EQ(waitExit(first, 0ms), -1) << "the running program ended";
+}
+
 std::string wmState(const std::string& id) { return run("xprop -id " + id + " WM_STATE"); }
 
 bool waitFor(const std::function<bool()>& ok, std::chrono::seconds limit) {

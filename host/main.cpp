@@ -20,6 +20,7 @@
 #include "host/gtk_dialogs.h"
 #include "host/http_client.h"
 #include "host/request_body.h"
+#include "storage/data_folder_lock.h"
 #include "storage/store_service.h"
 
 namespace veydra::host {
@@ -63,7 +64,33 @@ struct Host {
   storage::StoreService store;
   CommandRunner runner;
   CommandQueue queue;
+  // Held for the whole run: only this process writes the data folder.
+  std::optional<storage::DataFolderLock> folderLock;
+  std::string lockRefusal;
 };
+
+// Takes the data folder for this process. The single-instance guard lives on
+// the session bus; two sessions, or none, could otherwise run two programs on
+// one folder and tear store.json between them.
+void lockDataFolder(Host* host) {
+  auto dir = host->store.ensureDataDirectory();
+  if (!dir.ok) return;  // every store command reports the folder's own error
+  auto lock = storage::DataFolderLock::acquire(*dir.value, host->description.productName);
+  if (lock.ok) host->folderLock.emplace(std::move(*lock.value));
+  else host->lockRefusal = lock.error;
+}
+
+void showLockRefusal(Host* host) {
+  std::fprintf(stderr, "Veydra 没有打开：%s\n", host->lockRefusal.c_str());
+  GtkWidget* dialog = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR, GTK_BUTTONS_NONE,
+                                             "Veydra 已经在运行");
+  gtk_dialog_add_button(GTK_DIALOG(dialog), "关闭", GTK_RESPONSE_CLOSE);
+  gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s", host->lockRefusal.c_str());
+  gtk_window_set_title(GTK_WINDOW(dialog), "Veydra 没有打开");
+  gtk_application_add_window(host->app, GTK_WINDOW(dialog));
+  g_signal_connect(dialog, "response", G_CALLBACK(gtk_widget_destroy), nullptr);
+  gtk_widget_show_all(dialog);
+}
 
 // ---- the bridge: script messages ------------------------------------------
 
@@ -287,6 +314,11 @@ int onCommandLine(GApplication*, GApplicationCommandLine*, gpointer data) {
     bringForward(host);
     return 0;
   }
+  if (!host->lockRefusal.empty()) {
+    if (host->automation) g_application_release(G_APPLICATION(host->app));
+    showLockRefusal(host);
+    return 1;
+  }
   if (host->automation) return 0;  // the driver asks for the view
   WebKitWebView* view = createView(host, false);
   createWindow(host, view);
@@ -378,7 +410,9 @@ int main(int argc, char** argv) {
   host->app = gtk_application_new(kApplicationId, flags);
   g_set_application_name(host->description.productName.c_str());
   g_signal_connect(host->app, "startup", G_CALLBACK(+[](GApplication*, gpointer data) {
-                     setUpWebContext(static_cast<Host*>(data));
+                     auto* h = static_cast<Host*>(data);
+                     lockDataFolder(h);
+                     setUpWebContext(h);
                    }),
                    host.get());
   g_signal_connect(host->app, "command-line", G_CALLBACK(onCommandLine), host.get());
@@ -389,5 +423,7 @@ int main(int argc, char** argv) {
   if (host->context) g_object_unref(host->context);
   if (host->content) g_object_unref(host->content);
   g_object_unref(host->app);
+  // Refused the data folder: the program did not run.
+  if (!host->lockRefusal.empty()) return 1;
   return status;
 }

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <string>
 
 namespace veydra::storage {
 
@@ -46,6 +47,35 @@ int FileIo::link(const char* existing, const char* name) { return orErrno(::link
 int FileIo::unlink(const char* path) { return orErrno(::unlink(path)); }
 int FileIo::mkdir(const char* path, mode_t mode) { return orErrno(::mkdir(path, mode)); }
 int FileIo::stat(const char* path, struct stat* out) { return orErrno(::stat(path, out)); }
+
+int flushFolder(FileIo& io, const char* path) {
+  int fd = io.open(path, O_RDONLY | O_DIRECTORY, 0);
+  if (fd < 0) return fd;
+  int r = io.fsync(fd);
+  io.close(fd);
+  return r;
+}
+
+int createFolders(FileIo& io, const char* path, mode_t mode) {
+  std::string own(path);
+  while (own.size() > 1 && own.back() == '/') own.pop_back();
+  int r = io.mkdir(own.c_str(), mode);
+  auto isFolder = [&] {
+    struct stat st {};
+    return io.stat(own.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  };
+  if (r == -EEXIST) return isFolder() ? 0 : r;
+  auto slash = own.find_last_of('/');
+  std::string parent = slash == std::string::npos ? "." : slash == 0 ? "/" : own.substr(0, slash);
+  if (r == -ENOENT) {
+    if (parent == own || parent == "." || parent == "/") return r;
+    if (int up = createFolders(io, parent.c_str(), mode); up != 0) return up;
+    r = io.mkdir(own.c_str(), mode);
+    if (r == -EEXIST) return isFolder() ? 0 : r;
+  }
+  if (r != 0) return r;
+  return flushFolder(io, parent.c_str());
+}
 
 FileIo& systemFileIo() {
   static FileIo io;

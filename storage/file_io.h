@@ -34,4 +34,12 @@ class FileIo {
 // The real calls. Lives for the whole process.
 FileIo& systemFileIo();
 
+// Creates `path` and its missing parents with `mode` (an existing folder is
+// fine) and flushes the folder that received each new entry, so a power cut
+// cannot take the folder away from under a flushed file. 0 or -errno.
+int createFolders(FileIo& io, const char* path, mode_t mode);
+
+// Flushes the folder `path` itself (its entries: renames, new files). 0 or -errno.
+int flushFolder(FileIo& io, const char* path);
+
 }  // namespace veydra::storage

@@ -81,5 +81,45 @@ TEST(StoreCrash, SigkillAtRandomMomentsNeverTearsTheStoreOrItsBackup) {
   EXPECT_GT(lastStore, 1) << "no save completed between kills; the test proved nothing";
 }
 
+// Two processes saving into one folder at once (what the folder lock stops;
+// the file names alone must still keep every file whole where a lock cannot
+// hold). Both are killed at random moments; store.json and its backup must
+// each be one complete version written by either.
+TEST(StoreCrash, TwoWritersAtOnceNeverTearTheStore) {
+  testing::TempDir tmp;
+  auto dir = tmp.path() / "com.orvane.veydra";
+  std::mt19937 random(20260202);
+  std::uniform_int_distribution<int> delayUs(500, 20000);
+  long next = 1;
+  int torn = 0, rounds = 0;
+  for (int round = 0; round < 120; ++round) {
+    pid_t a = fork();
+    if (a == 0) saveForever(dir, next);
+    pid_t b = fork();
+    if (b == 0) saveForever(dir, next + 1000000);
+    ASSERT_GT(a, 0);
+    ASSERT_GT(b, 0);
+    std::this_thread::sleep_for(std::chrono::microseconds(delayUs(random)));
+    kill(a, SIGKILL);
+    kill(b, SIGKILL);
+    waitpid(a, nullptr, 0);
+    waitpid(b, nullptr, 0);
+    ++rounds;
+    for (const char* name : {"store.json", "store.json.bak"}) {
+      auto bytes = readBytes(dir / name);
+      if (!bytes) continue;
+      auto doc = nlohmann::json::parse(*bytes, nullptr, false);
+      bool whole = !doc.is_discarded() && doc.contains("v") && *bytes == versionText(doc["v"].get<long>());
+      if (!whole) ++torn;
+      EXPECT_TRUE(whole) << name << " torn after round " << round << " (" << bytes->size() << " bytes)";
+    }
+    next += 5000;
+    if (HasFailure()) break;
+  }
+  EXPECT_EQ(torn, 0);
+  EXPECT_EQ(rounds, 120);
+  EXPECT_TRUE(readBytes(dir / "store.json")) << "no save completed; the test proved nothing";
+}
+
 }  // namespace
 }  // namespace veydra::storage

@@ -24,7 +24,9 @@ struct SaveFault {
   int error;
   const char* pathPart;
   const char* expected;
-  bool backupRefreshed;  // the failure comes after the backup step
+  // A failure before the new store.json is in place never touches the old
+  // backup, and never leaves store.json.bak as a second name of store.json.
+  bool backupRefreshed;
   bool tempLeftBehind;
 };
 
@@ -49,7 +51,9 @@ TEST_P(SaveFaultTest, FailureNamesTheStepAndKeepsTheStoreWhole) {
   EXPECT_EQ(r.error, f.expected);
   EXPECT_EQ(readBytes(dir / "store.json"), "[2]");
   EXPECT_EQ(readBytes(dir / "store.json.bak"), f.backupRefreshed ? "[2]" : "[1]");
-  EXPECT_EQ(std::filesystem::exists(dir / "store.json.tmp"), f.tempLeftBehind);
+  EXPECT_NE(testing::inodeOf(dir / "store.json"), testing::inodeOf(dir / "store.json.bak"));
+  EXPECT_EQ(std::filesystem::exists(dir / tempFileName()), f.tempLeftBehind);
+  EXPECT_FALSE(std::filesystem::exists(dir / backupSideName()));
 
   // The next save, without the fault, goes through and truncates the leftover.
   StoreService healthy(dir);
@@ -63,21 +67,38 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         SaveFault{"LinkRefused", FaultyIo::Op::kLink, EACCES, "store.json",
                   "备份旧数据失败：Permission denied (os error 13)", false, false},
-        SaveFault{"BackupRenameFails", FaultyIo::Op::kRename, EIO, "store.json.bak.new",
-                  "备份旧数据失败：Input/output error (os error 5)", false, false},
-        SaveFault{"TempCannotBeCreated", FaultyIo::Op::kOpen, EACCES, "store.json.tmp",
-                  "创建临时数据文件失败：Permission denied (os error 13)", true, false},
-        SaveFault{"WriteFails", FaultyIo::Op::kWrite, ENOSPC, "store.json.tmp",
-                  "写入临时数据文件失败：No space left on device (os error 28)", true, true},
-        SaveFault{"FlushFails", FaultyIo::Op::kFsync, EIO, "store.json.tmp",
-                  "同步临时数据文件失败：Input/output error (os error 5)", true, true},
-        SaveFault{"CloseReportsLateError", FaultyIo::Op::kClose, EDQUOT, "store.json.tmp",
-                  "写入临时数据文件失败：Disk quota exceeded (os error 122)", true, true},
-        SaveFault{"RenameFails", FaultyIo::Op::kRename, EBUSY, "store.json.tmp",
-                  "替换数据文件失败：Device or resource busy (os error 16)", true, true},
+        SaveFault{"TempCannotBeCreated", FaultyIo::Op::kOpen, EACCES, ".tmp",
+                  "创建临时数据文件失败：Permission denied (os error 13)", false, false},
+        SaveFault{"WriteFails", FaultyIo::Op::kWrite, ENOSPC, ".tmp",
+                  "写入临时数据文件失败：No space left on device (os error 28)", false, true},
+        SaveFault{"FlushFails", FaultyIo::Op::kFsync, EIO, ".tmp",
+                  "同步临时数据文件失败：Input/output error (os error 5)", false, true},
+        SaveFault{"CloseReportsLateError", FaultyIo::Op::kClose, EDQUOT, ".tmp",
+                  "写入临时数据文件失败：Disk quota exceeded (os error 122)", false, true},
+        SaveFault{"RenameFails", FaultyIo::Op::kRename, EBUSY, ".tmp",
+                  "替换数据文件失败：Device or resource busy (os error 16)", false, true},
         SaveFault{"FolderCannotBeCreated", FaultyIo::Op::kMkdir, EACCES, "data",
                   "创建应用数据目录失败：Permission denied (os error 13)", false, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SaveFaults, BackupRenameFailingAfterTheReplacementKeepsTheEarlierBackup) {
+  TempDir tmp;
+  auto dir = tmp.path() / "data";
+  {
+    StoreService plain(dir);
+    ASSERT_TRUE(plain.saveStore("[1]").ok);
+    ASSERT_TRUE(plain.saveStore("[2]").ok);
+  }
+  FaultyIo io;
+  io.failOn(FaultyIo::Op::kRename, EIO, backupSideName());
+  StoreService service(dir, io);
+  auto r = service.saveStore("[3]");
+  ASSERT_FALSE(r.ok);
+  EXPECT_EQ(r.error.rfind("备份旧数据失败：Input/output error (os error 5)", 0), 0u) << r.error;
+  EXPECT_EQ(readBytes(dir / "store.json"), "[3]") << "the new version is saved";
+  EXPECT_EQ(readBytes(dir / "store.json.bak"), "[1]") << "the earlier backup is whole";
+  EXPECT_FALSE(std::filesystem::exists(dir / backupSideName()));
+}
 
 TEST(SaveFaults, FolderFlushFailureIsReportedAfterTheReplacement) {
   TempDir tmp;
@@ -117,14 +138,14 @@ TEST(SaveFaults, FailedByteCopyAbortsBeforeTheStoreIsTouched) {
   }
   FaultyIo io;
   io.failOn(FaultyIo::Op::kLink, EXDEV);
-  io.failOn(FaultyIo::Op::kWrite, ENOSPC, "store.json.bak.new");
+  io.failOn(FaultyIo::Op::kWrite, ENOSPC, backupSideName());
   StoreService service(dir, io);
   auto r = service.saveStore("[3]");
   ASSERT_FALSE(r.ok);
   EXPECT_EQ(r.error, "备份旧数据失败：No space left on device (os error 28)");
   EXPECT_EQ(readBytes(dir / "store.json"), "[2]");
   EXPECT_EQ(readBytes(dir / "store.json.bak"), "[1]");
-  EXPECT_FALSE(std::filesystem::exists(dir / "store.json.bak.new"));
+  EXPECT_FALSE(std::filesystem::exists(dir / backupSideName()));
 }
 
 // A real full disk: a 256 KiB tmpfs. Mounting needs root (and a kernel that
@@ -150,7 +171,7 @@ TEST(SaveFaults, FullDiskFailsTheWriteAndLeavesBothFilesWhole) {
   ASSERT_FALSE(r.ok);
   EXPECT_EQ(r.error, "写入临时数据文件失败：No space left on device (os error 28)");
   EXPECT_EQ(readBytes(dir / "store.json"), "[2]");
-  EXPECT_EQ(readBytes(dir / "store.json.bak"), "[2]") << "the hard link costs no space";
+  EXPECT_EQ(readBytes(dir / "store.json.bak"), "[1]") << "a failed save leaves the earlier backup";
   // Once the save is smaller again, the truncated leftover frees its space.
   ASSERT_TRUE(service.saveStore("[3]").ok);
   EXPECT_EQ(readBytes(dir / "store.json"), "[3]");

@@ -17,8 +17,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::string_view kBackupLinkName = "store.json.bak.new";
-
 // Linux errors that mean "this file system has no hard links here": the backup
 // then falls back to a byte copy.
 bool noHardLinks(int error) {
@@ -47,28 +45,10 @@ int writeAll(FileIo& io, int fd, std::string_view data) {
   return 0;
 }
 
-bool isDirectory(FileIo& io, const fs::path& path) {
-  struct stat st {};
-  return io.stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-int createDirectories(FileIo& io, const fs::path& path) {
-  int r = io.mkdir(path.c_str(), 0777);
-  if (r == 0) return 0;
-  if (r == -EEXIST) return isDirectory(io, path) ? 0 : r;
-  if (r != -ENOENT) return r;
-  fs::path parent = path.parent_path();
-  if (parent.empty() || parent == path) return r;
-  if (int up = createDirectories(io, parent); up != 0) return up;
-  r = io.mkdir(path.c_str(), 0777);
-  if (r == -EEXIST && isDirectory(io, path)) return 0;
-  return r;
-}
-
 // Writes `text` to `path` (created or truncated) and flushes it: the byte-copy
 // form of the backup, for file systems without hard links.
 int writeFlushed(FileIo& io, const fs::path& path, std::string_view text) {
-  int fd = io.open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  int fd = io.open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   if (fd < 0) return fd;
   int r = writeAll(io, fd, text);
   if (r == 0) r = io.fsync(fd);
@@ -104,7 +84,25 @@ struct MessageSax : nlohmann::json_sax<nlohmann::json> {
   std::size_t position = 0;
 };
 
+bool allDigits(std::string_view s) {
+  return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 }  // namespace
+
+std::string tempFileName() { return std::string(kStoreFileName) + "." + std::to_string(getpid()) + ".tmp"; }
+std::string backupSideName() {
+  return std::string(kBackupFileName) + "." + std::to_string(getpid()) + ".new";
+}
+
+bool isWriterLeftover(std::string_view name) {
+  if (name == "store.json.tmp" || name == "store.json.bak.new") return true;
+  auto between = [&](std::string_view head, std::string_view tail) {
+    return name.size() > head.size() + tail.size() && name.starts_with(head) && name.ends_with(tail) &&
+           allDigits(name.substr(head.size(), name.size() - head.size() - tail.size()));
+  };
+  return between("store.json.", ".tmp") || between("store.json.bak.", ".new");
+}
 
 std::string systemErrorText(int errorNumber) {
   if (errorNumber < 0) errorNumber = -errorNumber;
@@ -223,7 +221,7 @@ Outcome<fs::path> StoreService::ensureDataDirectory() {
     if (!resolved.ok) return fail<fs::path>("找不到应用数据目录：", resolved.error);
     dir = *resolved.value;
   }
-  if (int r = createDirectories(io_, dir); r != 0)
+  if (int r = createFolders(io_, dir.c_str(), 0700); r != 0)
     return fail<fs::path>("创建应用数据目录失败：", systemErrorText(r));
   return Outcome<fs::path>::success(std::move(dir));
 }
@@ -248,14 +246,12 @@ Outcome<std::optional<std::string>> StoreService::loadStoreBackup() {
   return loadNamed(kBackupFileName);
 }
 
-// Makes store.json.bak name the current store.json. store.json is only ever
-// replaced by rename and never written in place, so a hard link keeps exactly
-// this version once the new file is renamed over the store. The link is made
-// under a side name and renamed onto the backup, so the earlier backup stays
-// whole until the new one is complete. Answers the system's description, or
-// empty when done.
-std::string StoreService::backUp(const fs::path& store, const fs::path& backup) {
-  fs::path side = store.parent_path() / kBackupLinkName;
+// Gives the current store.json a second name, `side`, that keeps exactly this
+// version once the new file is renamed over the store: a hard link (store.json
+// is only ever replaced by rename, never written in place), or a flushed byte
+// copy where the file system has no hard links. Answers the system's
+// description, or empty when done.
+std::string StoreService::prepareBackup(const fs::path& store, const fs::path& side) {
   io_.unlink(side.c_str());
   int r = io_.link(store.c_str(), side.c_str());
   if (noHardLinks(r)) {
@@ -263,9 +259,7 @@ std::string StoreService::backUp(const fs::path& store, const fs::path& backup) 
     if (old.kind == TextRead::Kind::kFailed) return old.error;
     r = writeFlushed(io_, side, old.text);
   }
-  if (r == 0) r = io_.rename(side.c_str(), backup.c_str());
-  // rename() between two names of one file does nothing; the side name must not linger.
-  io_.unlink(side.c_str());
+  if (r != 0) io_.unlink(side.c_str());
   return r == 0 ? std::string() : systemErrorText(r);
 }
 
@@ -276,14 +270,25 @@ Outcome<Done> StoreService::saveStore(std::string_view json) {
   auto dirResult = ensureDataDirectory();
   if (!dirResult.ok) return Outcome<Done>::failure(dirResult.error);
   const fs::path& dir = *dirResult.value;
-  fs::path store = dir / kStoreFileName, backup = dir / kBackupFileName, temp = dir / kTempFileName;
+  fs::path store = dir / kStoreFileName, backup = dir / kBackupFileName, side = dir / backupSideName();
+
+  // A linked store.json (a sync folder, say) stays linked: the file it names
+  // is what gets replaced, by a temporary file beside that file.
+  struct stat own {};
+  if (::lstat(store.c_str(), &own) == 0 && S_ISLNK(own.st_mode)) {
+    char* real = ::realpath(store.c_str(), nullptr);
+    if (!real) return fail<Done>("替换数据文件失败：", systemErrorText(errno) + "（" + store.string() + " 是一个链接，它指向的文件找不到）");
+    store = real;
+    std::free(real);
+  }
+  fs::path temp = store.parent_path() / (store.filename().string() + "." + std::to_string(getpid()) + ".tmp");
 
   // The file this service wrote last is known to be valid JSON; anything else
   // (a first save of the run, a file replaced by hand) is read and checked.
   struct stat current {};
   bool exists = io_.stat(store.c_str(), &current) == 0;
   bool valid = false;
-  if (exists) {
+  if (exists && S_ISREG(current.st_mode)) {
     if (lastWritten_ && sameFile(current, *lastWritten_)) {
       valid = true;
     } else {
@@ -293,32 +298,53 @@ Outcome<Done> StoreService::saveStore(std::string_view json) {
   }
   lastWritten_.reset();
   if (valid) {
-    if (std::string error = backUp(store, backup); !error.empty())
+    if (std::string error = prepareBackup(store, side); !error.empty())
       return fail<Done>("备份旧数据失败：", error);
   }
+  auto dropSide = [&] {
+    if (valid) io_.unlink(side.c_str());
+  };
 
-  int fd = io_.open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  if (fd < 0) return fail<Done>("创建临时数据文件失败：", systemErrorText(fd));
+  int fd = io_.open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  if (fd < 0) {
+    dropSide();
+    return fail<Done>("创建临时数据文件失败：", systemErrorText(fd));
+  }
   if (int r = writeAll(io_, fd, json); r != 0) {
     io_.close(fd);
+    dropSide();
     return fail<Done>("写入临时数据文件失败：", systemErrorText(r));
   }
   if (int r = io_.fsync(fd); r != 0) {
     io_.close(fd);
+    dropSide();
     return fail<Done>("同步临时数据文件失败：", systemErrorText(r));
   }
   // Some file systems report late write errors only on close.
-  if (int r = io_.close(fd); r != 0) return fail<Done>("写入临时数据文件失败：", systemErrorText(r));
-  if (int r = io_.rename(temp.c_str(), store.c_str()); r != 0)
+  if (int r = io_.close(fd); r != 0) {
+    dropSide();
+    return fail<Done>("写入临时数据文件失败：", systemErrorText(r));
+  }
+  if (int r = io_.rename(temp.c_str(), store.c_str()); r != 0) {
+    dropSide();
     return fail<Done>("替换数据文件失败：", systemErrorText(r));
+  }
   // The rename lives in the folder's own data: without flushing the folder a
   // power cut could bring the old name back.
-  int dirFd = io_.open(dir.c_str(), O_RDONLY | O_DIRECTORY, 0);
-  int r = dirFd < 0 ? dirFd : io_.fsync(dirFd);
-  if (dirFd >= 0) io_.close(dirFd);
-  if (r != 0) return fail<Done>("替换数据文件失败：", systemErrorText(r));
+  int flushed = flushFolder(io_, store.parent_path().c_str());
   struct stat written {};
-  if (io_.stat(store.c_str(), &written) == 0) lastWritten_ = written;
+  if (flushed == 0 && io_.stat(store.c_str(), &written) == 0) lastWritten_ = written;
+  // Only now may the earlier backup go: the new store.json is in place, and
+  // the side name holds the old version under a name of its own.
+  if (valid) {
+    int r = io_.rename(side.c_str(), backup.c_str());
+    if (r == 0 && store.parent_path() != dir) r = flushFolder(io_, dir.c_str());
+    if (r != 0) {
+      io_.unlink(side.c_str());
+      return fail<Done>("备份旧数据失败：", systemErrorText(r) + "（新的数据已经保存，备份仍是更早的一版）");
+    }
+  }
+  if (flushed != 0) return fail<Done>("替换数据文件失败：", systemErrorText(flushed));
   return Outcome<Done>::success(Done{});
 }
 
@@ -335,7 +361,7 @@ Outcome<std::string> StoreService::readTextFile(const fs::path& path) {
 Outcome<Done> StoreService::writeTextFile(const fs::path& path, std::string_view text) {
   fs::path parent = path.parent_path();
   if (!parent.empty()) {
-    if (int r = createDirectories(io_, parent); r != 0)
+    if (int r = createFolders(io_, parent.c_str(), 0777); r != 0)
       return fail<Done>("创建文件目录失败：", systemErrorText(r));
   }
   int fd = io_.open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);

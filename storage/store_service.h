@@ -30,7 +30,15 @@ namespace veydra::storage {
 inline constexpr std::string_view kBundleIdentifier = "com.orvane.veydra";
 inline constexpr std::string_view kStoreFileName = "store.json";
 inline constexpr std::string_view kBackupFileName = "store.json.bak";
-inline constexpr std::string_view kTempFileName = "store.json.tmp";
+
+// The next store.json while it is written, and the backup being prepared:
+// names that carry the process id, so two writers never share a file even
+// where the folder lock does not hold (a network file system).
+//   tempFileName() == "store.json.4242.tmp"
+std::string tempFileName();
+std::string backupSideName();
+// A temporary or side file name of any writer (this form or an older one).
+bool isWriterLeftover(std::string_view fileName);
 
 struct Done {};
 
@@ -70,8 +78,11 @@ class StoreService {
   // The text of store.json / store.json.bak; nullopt when the file is absent.
   Outcome<std::optional<std::string>> loadStore();
   Outcome<std::optional<std::string>> loadStoreBackup();
-  // Checks `json`, keeps the valid old store.json as store.json.bak, then
-  // replaces store.json by a complete, flushed file.
+  // Checks `json`, replaces store.json by a complete, flushed file, and only
+  // then makes the valid old store.json the backup (until then the earlier
+  // backup stays whole and store.json.bak is never a name of store.json).
+  // A symbolic link store.json is followed: the file it names is replaced,
+  // and the backup is a plain file in the data folder.
   Outcome<Done> saveStore(std::string_view json);
   Outcome<std::string> readTextFile(const std::filesystem::path& path);
   Outcome<Done> writeTextFile(const std::filesystem::path& path, std::string_view text);
@@ -81,7 +92,7 @@ class StoreService {
 
  private:
   Outcome<std::optional<std::string>> loadNamed(std::string_view name);
-  std::string backUp(const std::filesystem::path& store, const std::filesystem::path& backup);
+  std::string prepareBackup(const std::filesystem::path& store, const std::filesystem::path& side);
 
   std::optional<std::filesystem::path> dataDir_;
   FileIo& io_;

@@ -22,7 +22,7 @@ class StoreServiceTest : public ::testing::Test {
   std::filesystem::path dir() const { return tmp.path() / "com.orvane.veydra"; }
   std::filesystem::path store() const { return dir() / "store.json"; }
   std::filesystem::path backup() const { return dir() / "store.json.bak"; }
-  std::filesystem::path temp() const { return dir() / "store.json.tmp"; }
+  std::filesystem::path temp() const { return dir() / tempFileName(); }
 
   void save(StoreService& s, const std::string& json) {
     auto r = s.saveStore(json);
@@ -55,7 +55,7 @@ TEST_F(StoreServiceTest, AfterEachSaveTheBackupHoldsTheVersionBefore) {
     EXPECT_EQ(*service.loadStore().value, version);
     if (n > 1) EXPECT_EQ(*service.loadStoreBackup().value, R"({"v":)" + std::to_string(n - 1) + "}");
   }
-  EXPECT_FALSE(std::filesystem::exists(dir() / "store.json.bak.new"));
+  EXPECT_FALSE(std::filesystem::exists(dir() / backupSideName()));
 }
 
 TEST_F(StoreServiceTest, BackupIsTheOldFileNotASecondNameOfTheNewOne) {
@@ -258,7 +258,7 @@ TEST_F(StoreServiceTest, DataFolderComesFromXdgDataHomeThenHome) {
 
 TEST_F(StoreServiceTest, ConcurrentSavesNeverOverlapAndTheLastOneStands) {
   FaultyIo io;
-  io.track("store.json.tmp");
+  io.track(tempFileName());
   StoreService service(dir(), io);
   std::vector<std::thread> threads;
   for (int t = 0; t < 4; ++t)
@@ -271,6 +271,58 @@ TEST_F(StoreServiceTest, ConcurrentSavesNeverOverlapAndTheLastOneStands) {
   auto text = readBytes(store());
   ASSERT_TRUE(text);
   EXPECT_TRUE(jsonProblem(*text).empty());
+}
+
+TEST_F(StoreServiceTest, LinkedStoreFileStaysLinkedAndTheBackupIsAPlainFile) {
+  // A store kept in a synced folder through a link: saves replace the file the
+  // link names, and the backup is an ordinary file in the data folder.
+  auto outside = tmp.path() / "synced";
+  std::filesystem::create_directories(outside);
+  std::filesystem::create_directories(dir());
+  writeBytes(outside / "store.json", "[1]");
+  std::filesystem::create_symlink(outside / "store.json", store());
+  StoreService service(dir());
+  save(service, "[2]");
+  save(service, "[3]");
+  EXPECT_TRUE(std::filesystem::is_symlink(store()));
+  EXPECT_EQ(readBytes(outside / "store.json"), "[3]");
+  EXPECT_EQ(*service.loadStore().value, "[3]");
+  EXPECT_FALSE(std::filesystem::is_symlink(backup()));
+  EXPECT_TRUE(std::filesystem::is_regular_file(backup()));
+  EXPECT_EQ(readBytes(backup()), "[2]");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(outside), {}), 1) << "no temporary file left";
+
+  // A backup that is itself a link is replaced by a plain file, its target untouched.
+  writeBytes(outside / "elsewhere", "keep");
+  std::filesystem::remove(backup());
+  std::filesystem::create_symlink(outside / "elsewhere", backup());
+  save(service, "[4]");
+  EXPECT_FALSE(std::filesystem::is_symlink(backup()));
+  EXPECT_EQ(readBytes(backup()), "[3]");
+  EXPECT_EQ(readBytes(outside / "elsewhere"), "keep");
+}
+
+TEST_F(StoreServiceTest, DanglingStoreLinkRefusesTheSaveAndStays) {
+  std::filesystem::create_directories(dir());
+  std::filesystem::create_symlink(tmp.path() / "gone" / "store.json", store());
+  StoreService service(dir());
+  auto r = service.saveStore("[1]");
+  ASSERT_FALSE(r.ok);
+  EXPECT_EQ(r.error.rfind("替换数据文件失败：No such file or directory (os error 2)", 0), 0u) << r.error;
+  EXPECT_TRUE(std::filesystem::is_symlink(store()));
+}
+
+TEST_F(StoreServiceTest, OnlyTheOwnerCanReadTheDataFolderAndItsFiles) {
+  mode_t old = umask(0);  // the modes must not depend on the caller's mask
+  StoreService service(dir());
+  save(service, "[1]");
+  save(service, "[2]");
+  umask(old);
+  for (const auto& [path, mode] : {std::pair{dir(), 0700u}, {store(), 0600u}, {backup(), 0600u}}) {
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0) << path;
+    EXPECT_EQ(st.st_mode & 0777, mode) << path;
+  }
 }
 
 TEST_F(StoreServiceTest, LargeUnicodeDocumentRoundTripsExactly) {

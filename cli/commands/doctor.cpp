@@ -170,8 +170,13 @@ int runDoctor(Args& args, Io& io) {
   FileReport store = examine(dir / storage::kStoreFileName, core::kStoreFileLabel, "数据文件", io);
   io.out << '\n';
   FileReport backup = examine(dir / storage::kBackupFileName, core::kStoreBackupLabel, "备份文件", io);
-  if (fs::exists(dir / storage::kTempFileName))
-    io.out << "\n另有临时文件 store.json.tmp：上次保存没有做完时留下的，程序不会读它，下次保存会覆盖它。\n";
+  bool leftover = false;
+  std::error_code ignored;
+  for (const auto& entry : fs::directory_iterator(dir, ignored))
+    if (entry.path().filename().string().ends_with(".tmp") && storage::isWriterLeftover(entry.path().filename().string()))
+      leftover = true;
+  if (leftover)
+    io.out << "\n另有临时文件（store.json.…tmp）：上次保存没有做完时留下的，程序不会读它，下次启动时会清掉它。\n";
 
   // The same rule as the program's start-up.
   auto decision = core::decideStoreLoad(store.reading, backup.reading);
