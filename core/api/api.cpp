@@ -11,6 +11,7 @@ const ApiTable& apiTable() {
     registerKnowledgeApi(t);
     registerSettingsApi(t);
     backup::registerApi(t);
+    predictions::registerApi(t);
     return t;
   }();
   return table;

@@ -28,6 +28,7 @@ void registerSearchApi(ApiTable& table);
 void registerKnowledgeApi(ApiTable& table);
 void registerSettingsApi(ApiTable& table);
 namespace backup { void registerApi(ApiTable& table); }
+namespace predictions { void registerApi(ApiTable& table); }
 
 const ApiTable& apiTable();
 

@@ -1,0 +1,57 @@
+// The WebAssembly core against the prediction fixture table the native suite
+// reads: every case must give the same whole answer on both sides.
+import { readFileSync } from 'node:fs';
+import { fileURLToPath } from 'node:url';
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { coreModule, loadCore } from './index';
+import { createPredictionCandidates, type Prediction } from './predictions';
+
+interface Case {
+  op: string;
+  args: Record<string, unknown>;
+  expected: unknown;
+  note: string;
+  tz?: string;
+}
+
+const fixture = JSON.parse(
+  readFileSync(fileURLToPath(new URL('../../core/tests/fixtures/predictions.json', import.meta.url)), 'utf8'),
+) as { cases: Case[] };
+
+const rawCall = (op: string, args: object): unknown =>
+  JSON.parse((coreModule() as { call(name: string, json: string): string }).call(op, JSON.stringify(args)));
+
+beforeAll(loadCore);
+
+describe('prediction rules agree with the native build', () => {
+  const saved = process.env.TZ;
+  afterAll(() => {
+    if (saved === undefined) delete process.env.TZ;
+    else process.env.TZ = saved;
+  });
+  it.each(fixture.cases)('$op: $note', (c) => {
+    process.env.TZ = c.tz ?? 'UTC';
+    expect(rawCall(c.op, c.args)).toEqual(c.expected);
+  });
+});
+
+describe('the candidates handle', () => {
+  it.each(fixture.cases.filter((c) => c.op === 'predictionCandidates'))('answers as the operation: $note', (c) => {
+    process.env.TZ = c.tz ?? 'UTC';
+    const records = c.args.records as object[];
+    const handle = createPredictionCandidates(records);
+    try {
+      expect(handle.size).toBe(records.length);
+      expect(handle.ofPrediction(c.args.prediction as Prediction)).toEqual((c.expected as { value: unknown }).value);
+    } finally {
+      handle.dispose();
+    }
+  });
+  it('refuses a prediction that is not one, and use after dispose', () => {
+    const handle = createPredictionCandidates([]);
+    expect(() => handle.ofPrediction({ id: 1 } as unknown as Prediction)).toThrow(/id must be a text/);
+    expect(handle.ofPrediction({ id: 'p', type: 'dlt', flat: [1, 2, 3, 4, 5], special: [1, 2], created_at: '' })).toHaveLength(7);
+    handle.dispose();
+    expect(() => handle.ofPrediction({ id: 'p', type: 'dlt', flat: [], special: [], created_at: '' })).toThrow(/disposed/);
+  });
+});
