@@ -160,7 +160,7 @@ export function DetailScreen({ id }: { id: string }) {
         )}
         <div className="detail__label">术（数） · {formatFullDate(record)}</div>
       </section>
-      <p className="detail__content">{record.content}</p>
+      <p className="detail__content user-text">{record.content}</p>
       <RecordChips record={record} tagNames={tagNames} className="chips detail__chips" />
       <DerivationFold derivation={record.derivation} open={derivationOpen} onToggle={() => setDerivationOpen((o) => !o)} />
       <p className="detail__stamp">{formatEntered(record.created_at)}</p>

@@ -14,7 +14,7 @@ export function RecordChips({ record, tagNames, className = 'chips' }: {
   return (
     <div className={className}>
       {chips.map((c) => (
-        <span key={c.key} className={`tagchip tagchip--${c.kind}`}>
+        <span key={c.key} className={`tagchip tagchip--${c.kind} user-text`}>
           {c.text}
         </span>
       ))}
@@ -35,7 +35,7 @@ export function DerivationFold({ derivation, open, onToggle }: {
         推算过程
         <Icon name="chevronRight" size={16} className={open ? 'fold__chev fold__chev--open' : 'fold__chev'} />
       </button>
-      {open && <p className="fold__text">{derivation}</p>}
+      {open && <p className="fold__text user-text">{derivation}</p>}
     </div>
   );
 }

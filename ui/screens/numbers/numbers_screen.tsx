@@ -175,7 +175,7 @@ export function NumbersScreen({ onOpenRecord, onNewRecord, wide = false }: Numbe
                   <div className="numdetail__meta">
                     {selected.role === 'special' ? '特码' : '平码'} · {date === '' ? '未记日期' : date}
                   </div>
-                  <p className="numdetail__content">{record.content}</p>
+                  <p className="numdetail__content user-text">{record.content}</p>
                   <button type="button" className="btn" onClick={() => openRecord(record.id)}>
                     查看记录
                   </button>

@@ -185,7 +185,7 @@ function ListRow(props: {
         {f.number}
       </button>
       <div className="row__main">
-        <button type="button" className="row__body" onClick={() => openRecord(f.id)}>
+        <button type="button" className="row__body user-text" onClick={() => openRecord(f.id)}>
           {record.content}
         </button>
         <DrawLine facts={f} />
@@ -258,7 +258,7 @@ function SearchResults({
                 <Marked segments={f.numberMarks} text={f.number} />
               </span>
               <span className="row__main">
-                <span className="row__body">
+                <span className="row__body user-text">
                   <Marked segments={f.content} text={records[f.i].content} />
                 </span>
                 <DrawLine facts={f} />

@@ -27,7 +27,7 @@ export function SearchBar(props: {
       >
         <Icon name="search" size={18} />
         {props.hasQuery ? (
-          <span className="searchbar__query">{props.query}</span>
+          <span className="searchbar__query user-text">{props.query}</span>
         ) : (
           <span className="searchbar__placeholder">点此按号码类型、平特搜索</span>
         )}

@@ -37,7 +37,7 @@ export function Drawer(props: {
       <div className="pc__drawerdraw">
         <b>中奖号码</b> <FullDrawCell facts={facts} onNumber={openNumber} />
       </div>
-      <p className="detail__content">{record.content}</p>
+      <p className="detail__content user-text">{record.content}</p>
       <RecordChips record={record} tagNames={props.tagNames} />
       <DerivationFold derivation={record.derivation} open={props.derivationOpen} onToggle={props.onToggleDerivation} />
       <p className="detail__stamp">{facts.entered}</p>
