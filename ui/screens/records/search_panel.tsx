@@ -63,8 +63,13 @@ export function SearchPanel(props: {
   const titleId = useId();
   const field = useRef<HTMLInputElement>(null);
   const { onClose, modalPage } = props;
+  // The field takes the focus; closing gives it back to what opened the panel.
   useEffect(() => {
+    const opener = document.activeElement as HTMLElement | null;
     field.current?.focus();
+    return () => {
+      if (opener && opener !== document.body && opener.isConnected) opener.focus();
+    };
   }, []);
   useEffect(() => {
     if (!modalPage) return;
@@ -147,6 +152,15 @@ export function SearchPanel(props: {
               placeholder="如 05、飞走、05 鸟（空格叠加）"
               value={props.query}
               onChange={(e) => props.onQuery(e.target.value)}
+              onKeyDown={(e) => {
+                // A search field empties itself on Escape; the query is the user's and stays.
+                if (e.key === 'Escape') e.preventDefault();
+                // The keyboard's 搜索 key shows the results, unless an input method is composing.
+                else if (e.key === 'Enter' && !e.nativeEvent.isComposing && e.keyCode !== 229) {
+                  e.preventDefault();
+                  onClose();
+                }
+              }}
             />
             {props.query !== '' && (
               <button type="button" className="searchbar__clear" aria-label="清空" onClick={() => props.onQuery('')}>

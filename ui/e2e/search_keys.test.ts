@@ -1,0 +1,73 @@
+// The search panel's field by keyboard and pointer: Escape never erases the
+// query, there is one clear button, and Enter on the phone shows the results.
+import { describe, expect, it } from 'vitest';
+import type { Page } from 'playwright-core';
+import { manyRows, openWithRecords } from './records_fixture';
+import { desktop, phone } from './layout_probe';
+
+const field = (page: Page) => page.getByPlaceholder('如 05、飞走、05 鸟（空格叠加）');
+const panel = (page: Page) => page.getByRole('dialog', { name: '按号码查找' });
+const opener = (page: Page) => page.getByRole('button', { name: '打开号码搜索' });
+
+describe('search panel field', () => {
+  it.each([
+    // The workbench panel stays open on Escape; the list's closes and keeps the query.
+    ['workbench', '#/pc', desktop, 1],
+    ['list', '#/', phone, 0],
+  ])('Escape in the %s field keeps the query', async (_name, hash, size, panelsAfter) => {
+    const app = await openWithRecords(manyRows(30), hash);
+    const { page } = app;
+    try {
+      await page.setViewportSize(size);
+      await opener(page).click();
+      await field(page).fill('第 1');
+      await field(page).press('Escape');
+      expect(await panel(page).count()).toBe(panelsAfter);
+      if (panelsAfter) expect(await field(page).inputValue()).toBe('第 1');
+      else expect(await page.locator('.searchbar__query').textContent()).toBe('第 1');
+      expect(app.errors).toEqual([]);
+    } finally {
+      await app.close();
+    }
+  });
+
+  it.each([
+    ['workbench', '#/pc', desktop],
+    ['list', '#/', phone],
+  ])('the %s field has one clear button: its right end is not a second one', async (_name, hash, size) => {
+    const app = await openWithRecords(manyRows(3), hash);
+    const { page } = app;
+    try {
+      await page.setViewportSize(size);
+      await opener(page).click();
+      await field(page).fill('第');
+      const box = (await field(page).boundingBox())!;
+      // Where the browser draws its own clear mark in a search field.
+      await page.mouse.click(box.x + box.width - 8, box.y + box.height / 2);
+      expect(await field(page).inputValue()).toBe('第');
+      const ours = panel(page).getByRole('button', { name: '清空' });
+      expect(await ours.count()).toBe(1);
+      await ours.click();
+      expect(await field(page).inputValue()).toBe('');
+    } finally {
+      await app.close();
+    }
+  });
+
+  it('Enter in the list field shows the results', async () => {
+    const app = await openWithRecords(manyRows(30), '#/');
+    const { page } = app;
+    try {
+      await page.setViewportSize(phone);
+      await opener(page).click();
+      expect(await field(page).getAttribute('enterkeyhint')).toBe('search');
+      await field(page).fill('第 12');
+      await field(page).press('Enter');
+      await panel(page).waitFor({ state: 'detached' });
+      expect(await page.locator('.hits .row').first().locator('.row__body').textContent()).toBe('第 12 条');
+      expect(await page.evaluate(() => document.activeElement?.getAttribute('aria-label'))).toBe('打开号码搜索');
+    } finally {
+      await app.close();
+    }
+  });
+});
