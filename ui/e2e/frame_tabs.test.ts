@@ -55,22 +55,23 @@ describe('tab bar', () => {
     }
   });
 
-  it('the back-to-top button sits above the tab bar and scrolls the page up', async () => {
+  it('the back-to-top button appears once the page is scrolled, above the tab bar, and scrolls the page up', async () => {
     const app = await openApp({ hash: '#/settings', waitFor: tabbar });
     const { page } = app;
     try {
       const button = page.getByRole('button', { name: '返回顶部' });
-      const box = (await button.boundingBox())!;
-      const viewport = page.viewportSize()!;
-      expect([box.width, box.height]).toEqual([48, 48]);
-      expect(viewport.width - (box.x + box.width)).toBeCloseTo(16, 0);
-      expect(viewport.height - (box.y + box.height)).toBeCloseTo(96, 0);
+      expect(await button.count()).toBe(0);
       await page.evaluate(() => {
         const filler = document.createElement('div');
         filler.style.height = '4000px';
         document.querySelector('.app__main')!.appendChild(filler);
         window.scrollTo(0, 1500);
       });
+      const box = (await button.boundingBox())!;
+      const viewport = page.viewportSize()!;
+      expect([box.width, box.height]).toEqual([48, 48]);
+      expect(viewport.width - (box.x + box.width)).toBeCloseTo(16, 0);
+      expect(viewport.height - (box.y + box.height)).toBeCloseTo(96, 0);
       await button.click();
       await page.waitForFunction(() => window.scrollY === 0);
     } finally {
@@ -86,8 +87,9 @@ describe('tab bar', () => {
       const button = page.getByRole('button', { name: '返回顶部' });
       const box = (await button.boundingBox())!;
       const viewport = page.viewportSize()!;
-      expect(viewport.width - (box.x + box.width)).toBeCloseTo(28, 0);
-      expect(viewport.height - (box.y + box.height)).toBeCloseTo(150, 0);
+      // At the foot of the side navigation, centred in its 216 pixels.
+      expect(box.x + box.width / 2).toBeCloseTo(108, 0);
+      expect(viewport.height - (box.y + box.height)).toBeCloseTo(24, 0);
       await page.evaluate(() => {
         for (const name of ['main', 'table']) {
           const area = document.createElement('div');

@@ -57,7 +57,12 @@ describe('AppFrame', () => {
       'book',
       'gear',
     ]);
+    // At the top of the page the back-to-top button has nothing to do.
+    expect(screen.queryByRole('button', { name: '返回顶部' })).toBeNull();
+    Object.defineProperty(window, 'scrollY', { value: window.innerHeight, configurable: true });
+    await act(async () => window.dispatchEvent(new Event('scroll')));
     expect(screen.getByRole('button', { name: '返回顶部' })).toBeTruthy();
+    Object.defineProperty(window, 'scrollY', { value: 0, configurable: true });
   });
 
   it.each([
@@ -111,6 +116,7 @@ describe('AppFrame', () => {
   });
 
   it('the back-to-top button hides while a footer asks it to', async () => {
+    await at('#/pc');
     const Footer = () => {
       useHideBackToTop();
       return null;

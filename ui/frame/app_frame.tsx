@@ -1,6 +1,6 @@
 // The phone-style frame: the screen of the current route, the back-to-top
 // button and the bottom tab bar. The workbench route `pc` brings its own frame.
-import { useEffect, useSyncExternalStore } from 'react';
+import { useEffect, useState, useSyncExternalStore } from 'react';
 import { screens } from '../screens/registry';
 import { Icon, type IconName } from './widgets';
 import {
@@ -84,9 +84,30 @@ export function useHideBackToTop(hidden = true): void {
  */
 export const scrollRegionAttribute = 'data-scroll-region';
 
+/**
+ * Whether the page is scrolled down by more than half a window. At the top the
+ * button has nothing to do and would only lie on the rows under it.
+ */
+function usePageScrolledAway(watch: boolean): boolean {
+  const [away, setAway] = useState(false);
+  useEffect(() => {
+    if (!watch) return;
+    const check = () => setAway(window.scrollY > window.innerHeight / 2);
+    check();
+    window.addEventListener('scroll', check, { passive: true });
+    window.addEventListener('resize', check);
+    return () => {
+      window.removeEventListener('scroll', check);
+      window.removeEventListener('resize', check);
+    };
+  }, [watch]);
+  return away;
+}
+
 export function BackToTopButton({ workbench = false }: { workbench?: boolean }) {
   const hidden = useSyncExternalStore(subscribeHidden, () => hideRequests > 0);
-  if (hidden) return null;
+  const away = usePageScrolledAway(!workbench);
+  if (hidden || (!workbench && !away)) return null;
   const toTop = () => {
     if (workbench) {
       for (const el of document.querySelectorAll<HTMLElement>(`[${scrollRegionAttribute}]`))

@@ -1,6 +1,6 @@
 // "术普": for a type, a role and a number, the records that back it. The grid
 // shows how many sources every number of the type's range has.
-import { useEffect, useMemo, useRef, useState } from 'react';
+import { useEffect, useId, useMemo, useRef, useState } from 'react';
 import { Icon, PageHeader, navigate, type ComposePreset } from '../../frame';
 import { appInfo } from '../../platform';
 import { listRecords, type StoredRecord } from '../../store';
@@ -14,6 +14,7 @@ import {
   type LotteryTypeKey,
   type NumberRoleKey,
 } from '../../core/vocabulary';
+import { TabList, tabId } from './tab_list';
 import './numbers.css';
 
 export interface NumbersScreenProps {
@@ -37,6 +38,8 @@ export function NumbersScreen({ onOpenRecord, onNewRecord, wide = false }: Numbe
   const [number, setNumber] = useState(1);
   const initialised = useRef(false);
   const detail = useRef<HTMLElement>(null);
+  const ids = useId();
+  const panelId = `${ids}-panel`;
 
   useEffect(() => {
     let current = true;
@@ -100,96 +103,95 @@ export function NumbersScreen({ onOpenRecord, onNewRecord, wide = false }: Numbe
           </button>
         }
       />
-      <div className="numbers__tabs" role="tablist" aria-label="术的类型">
-        {lotteryTypes().map((t) => (
-          <button
-            key={t.key}
-            type="button"
-            role="tab"
-            className="chip"
-            aria-selected={type === t.key}
-            onClick={() => {
-              setType(t.key);
-              setNumber(1);
-            }}
-          >
-            <span className={`dot dot--${t.key}`} />
-            {t.label}
-            <b className="chip__count">{loaded ? loaded.index.counts[t.key] : 0}</b>
-          </button>
-        ))}
-      </div>
-      <div className="numbers__tabs" role="tablist" aria-label="平码或特码">
-        {numberRoles().map((r) => (
-          <button
-            key={r.key}
-            type="button"
-            role="tab"
-            className="chip"
-            aria-selected={role === r.key}
-            onClick={() => {
-              setRole(r.key);
-              setNumber(1);
-            }}
-          >
-            {r.label}
-          </button>
-        ))}
-      </div>
-      <ul className="numgrid" aria-label="号码列表">
-        {grid.map((n) => {
-          const entry = byNumber.get(n);
-          const active = n === number;
-          const cls = ['numgrid__cell', active ? 'numgrid__cell--active' : '', entry ? '' : 'numgrid__cell--empty'].join(' ');
-          return (
-            <li key={n}>
-              <button
-                type="button"
-                className={cls.trim()}
-                aria-pressed={active}
-                onClick={() => {
-                  setNumber(n);
-                  detail.current?.scrollIntoView({ behavior: 'smooth', block: 'start' });
-                }}
-              >
-                <span className="numgrid__n">{pad2(n)}</span>
-                <span className="numgrid__k">{entry ? `${entry.sources.length} 源` : '—'}</span>
-              </button>
-            </li>
-          );
-        })}
-      </ul>
-      <section className="numdetail" ref={detail} aria-live="polite">
-        <div className="numdetail__head">
-          <span>{typeInfo?.label}</span>
-          <span>{roleLabel}</span>
-          <span className="numdetail__n">{pad2(number)}</span>
-        </div>
-        {selected && loaded && selected.sources.length > 0 ? (
-          <ol className="numdetail__list">
-            {selected.sources.map((s, k) => {
-              const record = loaded.records[s.i];
-              const date = formatShortDate(record);
-              return (
-                <li key={k} className="numdetail__item">
-                  <div className="numdetail__meta">
-                    {selected.role === 'special' ? '特码' : '平码'} · {date === '' ? '未记日期' : date}
-                  </div>
-                  <p className="numdetail__content user-text">{record.content}</p>
-                  <button type="button" className="btn" onClick={() => openRecord(record.id)}>
-                    查看记录
-                  </button>
-                </li>
-              );
-            })}
-          </ol>
-        ) : (
-          <div className="empty">
-            <h2 className="empty__title">暂无来源记录</h2>
-            <p className="empty__hint">这个号码还没有在观象数据中出现。</p>
+      <TabList
+        className="numbers__tabs"
+        label="术的类型"
+        idPrefix={`${ids}-type`}
+        panelId={panelId}
+        selected={type}
+        onSelect={(key) => {
+          setType(key);
+          setNumber(1);
+        }}
+        items={lotteryTypes().map((t) => ({
+          key: t.key,
+          content: (
+            <>
+              <span className={`dot dot--${t.key}`} />
+              {t.label}
+              <b className="chip__count">{loaded ? loaded.index.counts[t.key] : 0}</b>
+            </>
+          ),
+        }))}
+      />
+      <TabList
+        className="numbers__tabs"
+        label="平码或特码"
+        idPrefix={`${ids}-role`}
+        panelId={panelId}
+        selected={role}
+        onSelect={(key) => {
+          setRole(key);
+          setNumber(1);
+        }}
+        items={numberRoles().map((r) => ({ key: r.key, content: r.label }))}
+      />
+      <div role="tabpanel" id={panelId} aria-labelledby={`${tabId(`${ids}-type`, type)} ${tabId(`${ids}-role`, role)}`}>
+        <ul className="numgrid" aria-label="号码列表">
+          {grid.map((n) => {
+            const entry = byNumber.get(n);
+            const active = n === number;
+            const cls = ['numgrid__cell', active ? 'numgrid__cell--active' : '', entry ? '' : 'numgrid__cell--empty'].join(' ');
+            return (
+              <li key={n}>
+                <button
+                  type="button"
+                  className={cls.trim()}
+                  aria-pressed={active}
+                  onClick={() => {
+                    setNumber(n);
+                    detail.current?.scrollIntoView({ behavior: 'smooth', block: 'start' });
+                  }}
+                >
+                  <span className="numgrid__n">{pad2(n)}</span>
+                  <span className="numgrid__k">{entry ? `${entry.sources.length} 源` : '—'}</span>
+                </button>
+              </li>
+            );
+          })}
+        </ul>
+        <section className="numdetail" ref={detail} aria-live="polite">
+          <div className="numdetail__head">
+            <span>{typeInfo?.label}</span>
+            <span>{roleLabel}</span>
+            <span className="numdetail__n">{pad2(number)}</span>
           </div>
-        )}
-      </section>
+          {selected && loaded && selected.sources.length > 0 ? (
+            <ol className="numdetail__list">
+              {selected.sources.map((s, k) => {
+                const record = loaded.records[s.i];
+                const date = formatShortDate(record);
+                return (
+                  <li key={k} className="numdetail__item">
+                    <div className="numdetail__meta">
+                      {selected.role === 'special' ? '特码' : '平码'} · {date === '' ? '未记日期' : date}
+                    </div>
+                    <p className="numdetail__content user-text">{record.content}</p>
+                    <button type="button" className="btn" onClick={() => openRecord(record.id)}>
+                      查看记录
+                    </button>
+                  </li>
+                );
+              })}
+            </ol>
+          ) : (
+            <div className="empty">
+              <h2 className="empty__title">暂无来源记录</h2>
+              <p className="empty__hint">这个号码还没有在观象数据中出现。</p>
+            </div>
+          )}
+        </section>
+      </div>
     </div>
   );
 }

@@ -1,7 +1,7 @@
 // The desktop workbench: one window with a side navigation, the records table
 // with selection, paging and bulk delete, a drawer for one record and the
 // compose overlay. Sections other than `data` show their page header here.
-import { useCallback, useEffect, useMemo, useState, type ReactNode } from 'react';
+import { useCallback, useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
 import { Icon, PageHeader, confirmLeave, scrollRegionAttribute, useDialogs } from '../../frame';
 import { appInfo, isHostPresent } from '../../platform';
 import { softDeleteRecord, tagNameMap } from '../../store';
@@ -14,6 +14,7 @@ import { TypeChips } from '../records/type_chips';
 import { errorText, useRecordIndex } from '../records/use_record_index';
 import { Drawer } from './drawer';
 import { CompactDrawCell } from './draw_cell';
+import { revealTableTop } from './reveal';
 import '../records/records.css';
 import '../detail/detail.css';
 import './workbench.css';
@@ -67,6 +68,7 @@ export function WorkbenchScreen() {
   const [composeRequest, setComposeRequest] = useState<ComposeRequest | null>(null);
   const [busy, setBusy] = useState(false);
   const [message, setMessage] = useState<string | null>(null);
+  const tableArea = useRef<HTMLDivElement>(null);
 
   const { loaded, reload: reloadRecords } = useRecordIndex((e) => setMessage(`载入记录失败：${errorText(e)}`));
   const reload = useCallback(async () => {
@@ -277,7 +279,7 @@ export function WorkbenchScreen() {
                   </span>
                 )}
               </div>
-              <div className="pc__table" {...{ [scrollRegionAttribute]: '' }}>
+              <div className="pc__table" ref={tableArea} {...{ [scrollRegionAttribute]: '' }}>
                 {!view ? (
                   <p className="muted">载入中…</p>
                 ) : total === 0 ? (
@@ -341,10 +343,26 @@ export function WorkbenchScreen() {
                 <span>
                   第 {page + 1} / {pageCount} 页
                 </span>
-                <button type="button" className="btn" disabled={page === 0} onClick={() => setPageIndex(page - 1)}>
+                <button
+                  type="button"
+                  className="btn"
+                  disabled={page === 0}
+                  onClick={() => {
+                    setPageIndex(page - 1);
+                    revealTableTop(tableArea.current);
+                  }}
+                >
                   上一页
                 </button>
-                <button type="button" className="btn" disabled={page >= pageCount - 1} onClick={() => setPageIndex(page + 1)}>
+                <button
+                  type="button"
+                  className="btn"
+                  disabled={page >= pageCount - 1}
+                  onClick={() => {
+                    setPageIndex(page + 1);
+                    revealTableTop(tableArea.current);
+                  }}
+                >
                   下一页
                 </button>
               </div>
