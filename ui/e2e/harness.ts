@@ -73,11 +73,6 @@ async function serve(req: { url?: string }, res: import('node:http').ServerRespo
     res.writeHead(400).end();
     return;
   }
-  // Browsers ask for an icon on their own; the interface has none.
-  if (pathname === '/favicon.ico') {
-    res.writeHead(204).end();
-    return;
-  }
   const file = normalize(join(distDir, pathname === '/' ? 'index.html' : pathname));
   if (file !== distDir && !file.startsWith(distDir + sep)) {
     res.writeHead(403).end();

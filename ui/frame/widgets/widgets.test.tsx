@@ -104,6 +104,15 @@ describe('PageHeader', () => {
     expect(container.querySelector('.pagehead__count') !== null).toBe(shown);
   });
 
+  it.each([
+    [0, null],
+    [3, '3条'],
+    ['—', '—条'],
+  ])('count %j with the unit 条 reads %j', (count, text) => {
+    const { container } = render(<PageHeader title="观象" count={count} unit="条" />);
+    expect(container.querySelector('.pagehead__count')?.textContent ?? null).toBe(text);
+  });
+
   it('lays out kicker, mark, title, action and description with their classes', () => {
     const { container, getByRole } = render(
       <PageHeader kicker="K" title="术普" action={<button>+</button>} description="说明" className="obs-head" />,

@@ -76,12 +76,8 @@ export function ListScreen() {
         className="obs-head"
         kicker={`${appInfo.name} · 观象`}
         title="观象"
-        count={
-          <>
-            {view ? total : '—'}
-            <small>条</small>
-          </>
-        }
+        count={view ? total : '—'}
+        unit="条"
         description={description}
         action={
           <button type="button" className="roundbtn" aria-label="新增记录" onClick={() => navigate({ name: 'compose' })}>

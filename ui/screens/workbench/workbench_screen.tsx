@@ -149,6 +149,8 @@ export function WorkbenchScreen() {
     try {
       await softDeleteRecord(id);
       if (drawerId === id) setDrawerId(null);
+      // A deleted row is gone from every page: the selection must not count it.
+      setSelection((s) => s.filter((x) => x !== id));
       await reload();
       setMessage('已删除 1 条（墓碑）');
     } catch (e) {
@@ -222,12 +224,8 @@ export function WorkbenchScreen() {
               <PageHeader
                 kicker={`${appInfo.name} · 观象`}
                 title="观象"
-                count={
-                  <>
-                    {view ? total : '—'}
-                    <small>条</small>
-                  </>
-                }
+                count={view ? total : '—'}
+                unit="条"
                 description={description}
                 action={
                   <button
