@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace veydra::cli {
@@ -37,8 +39,8 @@ const char* kGood =
 
 struct Case {
   const char* name;
-  const char* store;   // nullptr: no file
-  const char* backup;  // nullptr: no file
+  std::optional<std::string> store;  // nullopt: no file
+  std::optional<std::string> backup;  // nullopt: no file
   int status;
   std::vector<std::string> says;
 };
@@ -55,8 +57,8 @@ class DoctorTest : public ::testing::TestWithParam<Case> {
 
 TEST_P(DoctorTest, ExplainsWhatTheProgramWillDo) {
   const Case& c = GetParam();
-  if (c.store) std::ofstream(dir_ / "store.json", std::ios::binary) << c.store;
-  if (c.backup) std::ofstream(dir_ / "store.json.bak", std::ios::binary) << c.backup;
+  if (c.store) std::ofstream(dir_ / "store.json", std::ios::binary) << *c.store;
+  if (c.backup) std::ofstream(dir_ / "store.json.bak", std::ios::binary) << *c.backup;
   CliRun r = run("doctor --data-dir '" + dir_.string() + "'");
   EXPECT_EQ(r.status, c.status) << r.out;
   for (const auto& phrase : c.says) EXPECT_NE(r.out.find(phrase), std::string::npos) << phrase << "\n" << r.out;
@@ -65,22 +67,40 @@ TEST_P(DoctorTest, ExplainsWhatTheProgramWillDo) {
 INSTANTIATE_TEST_SUITE_P(
     Folders, DoctorTest,
     ::testing::Values(
-        Case{"Empty", nullptr, nullptr, 0, {"不存在", "从空白开始"}},
-        Case{"Good", kGood, nullptr, 0,
+        Case{"Empty", std::nullopt, std::nullopt, 0, {"不存在", "从空白开始"}},
+        Case{"Good", kGood, std::nullopt, 0,
              {"共 3 条，其中 1 条已删除", "2 条在用", "2026-01-03T04:05:06.000Z", "使用数据文件里的 2 条记录"}},
         Case{"BrokenStoreGoodBackup", "{", kGood, 0,
              {"JSON：无效。parse error at line 1, column 2", "改用备份文件里的 2 条记录",
-              "打开程序之前先把它复制一份"}},
+              "原样改名保留在旁边（store.json.damaged-日期-时间）"}},
         // The interface's JSON.parse refuses a byte order mark, so the program does too.
         Case{"MarkBeforeTheJson", "\xEF\xBB\xBF{\"format\":\"kq-almanac-store\",\"version\":1,\"records\":[],\"tags\":[]}",
-             nullptr, 1, {"BOM", "“桌面数据文件 不是有效的 JSON”"}},
-        Case{"EmptyStoreNoBackup", "", nullptr, 0, {"数据文件是空的", "从空白开始"}},
-        Case{"UnreadableBackupCountsAsNone", nullptr, "\xff", 0,
-             {"备份文件读不出来，程序会当它不存在", "从空白开始", "先把它复制到别处"}},
-        Case{"BrokenStoreNoBackup", "{\"format\":", nullptr, 1, {"“桌面数据文件 不是有效的 JSON”"}},
+             std::nullopt, 1, {"BOM", "“桌面数据文件 不是有效的 JSON”"}},
+        Case{"EmptyStoreNoBackup", "", std::nullopt, 0, {"数据文件是空的", "从空白开始"}},
+        // The saves of an empty run would replace it: the program stops and names both files.
+        Case{"UnreadableBackupStopsTheStart", std::nullopt, "\xff", 1,
+             {"备份文件在，但是读不出来", "“桌面数据文件与备份都无法使用：数据文件 store.json 不存在；读取 ",
+              "store.json.bak 失败：stream did not contain valid UTF-8”"}},
+        Case{"NewerProgramsStore", R"({"format":"kq-almanac-store","version":2,"records":[],"tags":[]})", kGood, 1,
+             {"更新版本的Veydra写的数据文件（version 2）",
+              "“桌面数据文件 来自更新版本的 Veydra（version 2），这个版本打不开它。", "请安装新版本"}},
+        // The texts JSON.parse takes (and the program opens) are JSON here too.
+        Case{"LoneSurrogateEscape",
+             R"({"format":"kq-almanac-store","version":1,"records":[{"id":"rec.a","content":"\ud800"}],"tags":[]})",
+             std::nullopt, 0, {"JSON：有效", "使用数据文件里的 1 条记录"}},
+        Case{"NumberBeyondDoubleRange",
+             R"({"format":"kq-almanac-store","version":1,"records":[{"id":"rec.a","shu":1e400}],"tags":[]})", std::nullopt,
+             0, {"JSON：有效", "使用数据文件里的 1 条记录"}},
+        Case{"NulAfterTheValue", std::string(R"({"format":"kq-almanac-store","version":1,"records":[],"tags":[]})") + '\0',
+             std::nullopt, 1, {"after the JSON value", "“桌面数据文件 不是有效的 JSON”"}},
+        Case{"DeepMemberBesideAGoodBackup",
+             "{\"format\":\"kq-almanac-store\",\"version\":1,\"records\":[{\"id\":\"rec.a\",\"x\":" +
+                 std::string(100000, '[') + std::string(100000, ']') + "}],\"tags\":[]}",
+             kGood, 0, {"嵌套超过 512 层", "改用备份文件里的 2 条记录"}},
+        Case{"BrokenStoreNoBackup", "{\"format\":", std::nullopt, 1, {"“桌面数据文件 不是有效的 JSON”"}},
         Case{"ForeignDocument", R"({"format":"kq-almanac-kb","version":1,"records":[],"tags":[]})", "", 1,
              {"format 不是 \"kq-almanac-store\"", "“桌面数据文件 不是Veydra的桌面数据文件”"}},
-        Case{"MissingStoreEmptyBackup", nullptr, "", 1, {"空文件", "“桌面数据文件与备份都无法使用”"}},
+        Case{"MissingStoreEmptyBackup", std::nullopt, "", 1, {"空文件", "“桌面数据文件与备份都无法使用”"}},
         Case{"EmptyStoreGoodBackup", "", kGood, 0, {"改用备份文件"}},
         Case{"BadBytes", "{\"a\":\"\xff\"}", kGood, 1,
              {"不是有效的 UTF-8", "失败：stream did not contain valid UTF-8”", "把 store.json 移到别处"}},

@@ -1,5 +1,6 @@
 #include "host/commands.h"
 
+#include <map>
 #include <memory>
 
 namespace veydra::host {
@@ -55,6 +56,27 @@ Answer fromDone(const storage::Outcome<storage::Done>& r) {
   return r.ok ? Answer::null() : Answer::failure(r.error);
 }
 
+// What a handler gets: the arguments, the body text, where to answer, and
+// when the queue may move on. Plain commands answer and finish at once.
+struct Call {
+  const Json& args;
+  std::optional<std::string>& body;
+  Reply& reply;
+  std::function<void()>& finished;
+  void answer(Answer a) const {
+    reply(std::move(a));
+    finished();
+  }
+};
+
+// The dialog's answer: the chosen path, or null when the person cancelled.
+std::function<void(std::optional<std::string>)> dialogDone(const Call& c) {
+  return [reply = c.reply, finished = c.finished](std::optional<std::string> path) {
+    reply(path ? Answer::ofText(*path) : Answer::null());
+    finished();
+  };
+}
+
 Json resultJson(const HttpResult& r) {
   Json headers = Json::object();
   for (const auto& [name, value] : r.headers) {
@@ -83,70 +105,86 @@ CommandRunner::CommandRunner(storage::StoreService& store, HttpClient& http, Dia
                              MainThreadPost post)
     : store_(store), http_(http), dialogs_(dialogs), post_(std::move(post)) {}
 
+struct CommandRunner::Table {
+  using Handler = void (*)(CommandRunner&, const Call&);
+  std::map<std::string, Handler, std::less<>> handlers;
+};
+
+const CommandRunner::Table& CommandRunner::table() {
+  static const Table kTable{{
+      {"load_store", [](CommandRunner& r, const Call& c) { c.answer(fromLoad(r.store_.loadStore())); }},
+      {"load_store_backup", [](CommandRunner& r, const Call& c) { c.answer(fromLoad(r.store_.loadStoreBackup())); }},
+      {"set_aside_store", [](CommandRunner& r, const Call& c) { c.answer(fromLoad(r.store_.setAsideStore())); }},
+      {"save_store",
+       [](CommandRunner& r, const Call& c) {
+         std::string json = c.body ? std::move(*c.body) : textArg(c.args, "json");
+         c.answer(fromDone(r.store_.saveStore(json)));
+       }},
+      {"read_text_file",
+       [](CommandRunner& r, const Call& c) {
+         auto read = r.store_.readTextFile(textArg(c.args, "path"));
+         c.answer(read.ok ? Answer::ofText(std::move(*read.value)) : Answer::failure(read.error));
+       }},
+      {"write_text_file",
+       [](CommandRunner& r, const Call& c) {
+         std::string path = textArg(c.args, "path");
+         std::string text = c.body ? std::move(*c.body) : textArg(c.args, "text");
+         c.answer(fromDone(r.store_.writeTextFile(path, text)));
+       }},
+      {"dialog_open",
+       [](CommandRunner& r, const Call& c) {
+         r.dialogs_.openFile(optionalText(c.args, "title", "打开文件"), filtersArg(c.args), dialogDone(c));
+       }},
+      {"dialog_save",
+       [](CommandRunner& r, const Call& c) {
+         r.dialogs_.saveFile(optionalText(c.args, "title", "保存文件"), optionalText(c.args, "defaultName", ""),
+                             filtersArg(c.args), dialogDone(c));
+       }},
+      {"http_request",
+       [](CommandRunner& r, const Call& c) {
+         HttpRequest request;
+         request.id = textArg(c.args, "id");
+         request.method = optionalText(c.args, "method", "GET");
+         request.url = textArg(c.args, "url");
+         const Json& headers = member(c.args, "headers");
+         if (headers.is_object())
+           for (const auto& [name, value] : headers.items())
+             if (value.is_string()) request.headers.emplace_back(name, value.get<std::string>());
+         const Json& b = member(c.args, "body");
+         if (b.is_string()) request.body = b.get<std::string>();
+         const Json& timeout = member(c.args, "timeoutMs");
+         if (timeout.is_number()) request.timeoutMs = std::max<long>(0, timeout.get<long>());
+         // The transfer runs on its own thread; the queue moves on at once so that
+         // http_cancel can reach it.
+         auto post = r.post_;
+         r.http_.start(std::move(request), [reply = c.reply, post](HttpResult result) {
+           auto answer = std::make_shared<Answer>(result.ok ? Answer::ofJson(resultJson(result))
+                                                            : Answer::failure(result.error));
+           post([reply, answer] { reply(std::move(*answer)); });
+         });
+         c.finished();
+       }},
+      {"http_cancel",
+       [](CommandRunner& r, const Call& c) {
+         r.http_.cancel(textArg(c.args, "id"));
+         c.answer(Answer::null());
+       }},
+  }};
+  return kTable;
+}
+
+bool CommandRunner::knows(std::string_view command) { return table().handlers.count(command) != 0; }
+
 void CommandRunner::run(const std::string& command, const Json& args, std::optional<std::string> body,
                         Reply reply, std::function<void()> finished) {
-  auto answerNow = [&](Answer a) {
-    reply(std::move(a));
-    finished();
-  };
+  Call call{args, body, reply, finished};
+  const auto& handlers = table().handlers;
+  auto it = handlers.find(command);
+  if (it == handlers.end()) return call.answer(Answer::failure("没有这个命令：" + command));
   try {
-    if (command == "load_store") return answerNow(fromLoad(store_.loadStore()));
-    if (command == "load_store_backup") return answerNow(fromLoad(store_.loadStoreBackup()));
-    if (command == "save_store") {
-      std::string json = body ? std::move(*body) : textArg(args, "json");
-      return answerNow(fromDone(store_.saveStore(json)));
-    }
-    if (command == "read_text_file") {
-      auto r = store_.readTextFile(textArg(args, "path"));
-      return answerNow(r.ok ? Answer::ofText(std::move(*r.value)) : Answer::failure(r.error));
-    }
-    if (command == "write_text_file") {
-      std::string path = textArg(args, "path");
-      std::string text = body ? std::move(*body) : textArg(args, "text");
-      return answerNow(fromDone(store_.writeTextFile(path, text)));
-    }
-    if (command == "dialog_open" || command == "dialog_save") {
-      auto done = [reply, finished](std::optional<std::string> path) {
-        reply(path ? Answer::ofText(*path) : Answer::null());
-        finished();
-      };
-      if (command == "dialog_open")
-        dialogs_.openFile(optionalText(args, "title", "打开文件"), filtersArg(args), done);
-      else
-        dialogs_.saveFile(optionalText(args, "title", "保存文件"), optionalText(args, "defaultName", ""),
-                          filtersArg(args), done);
-      return;
-    }
-    if (command == "http_request") {
-      HttpRequest request;
-      request.id = textArg(args, "id");
-      request.method = optionalText(args, "method", "GET");
-      request.url = textArg(args, "url");
-      const Json& headers = member(args, "headers");
-      if (headers.is_object())
-        for (const auto& [name, value] : headers.items())
-          if (value.is_string()) request.headers.emplace_back(name, value.get<std::string>());
-      const Json& b = member(args, "body");
-      if (b.is_string()) request.body = b.get<std::string>();
-      const Json& timeout = member(args, "timeoutMs");
-      if (timeout.is_number()) request.timeoutMs = std::max<long>(0, timeout.get<long>());
-      // The transfer runs on its own thread; the queue moves on at once so that
-      // http_cancel can reach it.
-      auto post = post_;
-      http_.start(std::move(request), [reply, post](HttpResult r) {
-        auto answer = std::make_shared<Answer>(r.ok ? Answer::ofJson(resultJson(r)) : Answer::failure(r.error));
-        post([reply, answer] { reply(std::move(*answer)); });
-      });
-      finished();
-      return;
-    }
-    if (command == "http_cancel") {
-      http_.cancel(textArg(args, "id"));
-      return answerNow(Answer::null());
-    }
-    answerNow(Answer::failure("没有这个命令：" + command));
+    it->second(*this, call);
   } catch (const BadArguments& e) {
-    answerNow(Answer::failure("命令 " + command + " 的" + e.message));
+    call.answer(Answer::failure("命令 " + command + " 的" + e.message));
   }
 }
 

@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/common/json.h"
@@ -65,7 +66,14 @@ class CommandRunner {
   void run(const std::string& command, const core::Json& args, std::optional<std::string> body,
            Reply reply, std::function<void()> finished);
 
+  // Whether `command` is in the table.
+  static bool knows(std::string_view command);
+
  private:
+  // One handler per command name.
+  struct Table;
+  static const Table& table();
+
   storage::StoreService& store_;
   HttpClient& http_;
   DialogPort& dialogs_;

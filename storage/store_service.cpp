@@ -1,15 +1,18 @@
 #include "storage/store_service.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <pwd.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <ctime>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <nlohmann/json.hpp>
 #include <simdjson.h>
+
+#include "core/common/json_text.h"
 
 namespace veydra::storage {
 
@@ -60,29 +63,6 @@ bool sameFile(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
          a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
 }
-
-// Checks the grammar without building a value; keeps the parser's message.
-struct MessageSax : nlohmann::json_sax<nlohmann::json> {
-  std::string message;
-  bool null() override { return true; }
-  bool boolean(bool) override { return true; }
-  bool number_integer(number_integer_t) override { return true; }
-  bool number_unsigned(number_unsigned_t) override { return true; }
-  bool number_float(number_float_t, const string_t&) override { return true; }
-  bool string(string_t&) override { return true; }
-  bool binary(binary_t&) override { return true; }
-  bool start_object(std::size_t) override { return true; }
-  bool key(string_t&) override { return true; }
-  bool end_object() override { return true; }
-  bool start_array(std::size_t) override { return true; }
-  bool end_array() override { return true; }
-  bool parse_error(std::size_t at, const std::string&, const nlohmann::json::exception& e) override {
-    message = e.what();
-    position = at;
-    return false;
-  }
-  std::size_t position = 0;
-};
 
 bool allDigits(std::string_view s) {
   return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -168,46 +148,7 @@ TextRead readUtf8File(FileIo& io, const fs::path& path) {
   return result;
 }
 
-// "line L, column C" of the character before byte `position` (the parser's count
-// of characters read), the way the parser names places in its own messages.
-std::string placeOf(std::string_view text, std::size_t position) {
-  std::size_t end = std::min(position, text.size());
-  std::size_t line = 1, column = 0;
-  for (std::size_t i = 0; i < end; ++i) {
-    if (text[i] == '\n') {
-      ++line;
-      column = 0;
-    } else {
-      ++column;
-    }
-  }
-  return "line " + std::to_string(line) + ", column " + std::to_string(column);
-}
-
-std::string jsonProblem(std::string_view text) {
-  // Both validators skip a leading byte order mark, but the interface reads the
-  // store with JSON.parse, which refuses it: such a text must count as not JSON,
-  // or a hand-saved file with a mark would replace the last good backup.
-  if (text.substr(0, 3) == "\xEF\xBB\xBF")
-    return "parse error at line 1, column 1: syntax error while parsing value - "
-           "byte order mark (U+FEFF) before the JSON text";
-  thread_local simdjson::dom::parser parser;
-  simdjson::dom::element root;
-  if (parser.parse(text.data(), text.size()).get(root) == simdjson::SUCCESS) return {};
-  // The fast validator is stricter than the JSON grammar in a few corners (nesting
-  // depth, numbers beyond double range); the parser that names line and column
-  // has the last word.
-  MessageSax sax;
-  if (nlohmann::json::sax_parse(text, &sax)) return {};
-  std::string message = sax.message.empty() ? "invalid JSON" : sax.message;
-  // Drop the library's "[json.exception.parse_error.101] " tag.
-  if (message.front() == '[') {
-    if (auto end = message.find("] "); end != std::string::npos) message.erase(0, end + 2);
-  }
-  // Syntax errors name their place; a number out of range does not.
-  if (message.find("line ") == std::string::npos) message += " at " + placeOf(text, sax.position);
-  return message;
-}
+std::string jsonProblem(std::string_view text) { return core::jsonTextProblem(text); }
 
 StoreService::StoreService(std::optional<fs::path> dataDir, FileIo& io)
     : dataDir_(std::move(dataDir)), io_(io) {}
@@ -346,6 +287,42 @@ Outcome<Done> StoreService::saveStore(std::string_view json) {
   }
   if (flushed != 0) return fail<Done>("替换数据文件失败：", systemErrorText(flushed));
   return Outcome<Done>::success(Done{});
+}
+
+Outcome<std::optional<std::string>> StoreService::setAsideStore() {
+  using Answer = Outcome<std::optional<std::string>>;
+  std::lock_guard lock(saveMutex_);
+  auto dir = ensureDataDirectory();
+  if (!dir.ok) return Answer::failure(dir.error);
+  fs::path store = *dir.value / kStoreFileName;
+  struct stat own {};
+  if (::lstat(store.c_str(), &own) != 0) {
+    if (errno == ENOENT) return Answer::success(std::nullopt);
+    return fail<std::optional<std::string>>("保留损坏的数据文件失败：", systemErrorText(errno));
+  }
+  time_t now = time(nullptr);
+  struct tm local {};
+  localtime_r(&now, &local);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+  for (int n = 1; n < 100; ++n) {
+    std::string name = std::string(kStoreFileName) + ".damaged-" + stamp + (n > 1 ? "-" + std::to_string(n) : "");
+    fs::path aside = *dir.value / name;
+    // link + unlink: unlike rename, a link never replaces an existing name.
+    int r = io_.link(store.c_str(), aside.c_str());
+    if (r == -EEXIST) continue;
+    if (noHardLinks(r)) {
+      r = ::renameat2(AT_FDCWD, store.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0 ? 0 : -errno;
+      if (r == -EEXIST) continue;
+    } else if (r == 0) {
+      r = io_.unlink(store.c_str());
+    }
+    if (r == 0) r = flushFolder(io_, dir.value->c_str());
+    if (r != 0) return fail<std::optional<std::string>>("保留损坏的数据文件失败：", systemErrorText(r));
+    lastWritten_.reset();
+    return Answer::success(aside.string());
+  }
+  return fail<std::optional<std::string>>("保留损坏的数据文件失败：", systemErrorText(EEXIST));
 }
 
 Outcome<std::string> StoreService::readTextFile(const fs::path& path) {

@@ -61,8 +61,8 @@ struct TextRead {
 };
 TextRead readUtf8File(FileIo& io, const std::filesystem::path& path);
 
-// The JSON check of saves: a fast validator, and on failure the message of a
-// parser that names line and column. Empty when `text` is one JSON value.
+// The JSON check of saves: empty when JSON.parse takes `text` (the core's one
+// reading of JSON), else the message naming line and column.
 std::string jsonProblem(std::string_view text);
 
 class StoreService {
@@ -84,6 +84,12 @@ class StoreService {
   // A symbolic link store.json is followed: the file it names is replaced,
   // and the backup is a plain file in the data folder.
   Outcome<Done> saveStore(std::string_view json);
+  // Keeps an unusable store.json aside before the program saves over it:
+  // renames it (a link: the link itself) to "store.json.damaged-YYYYMMDD-HHMMSS"
+  // (local time; "-2", "-3" … when taken), never replacing a file. Answers
+  // the new full path, or nullopt when there is no store.json. Fails with
+  // "保留损坏的数据文件失败：{e}".
+  Outcome<std::optional<std::string>> setAsideStore();
   Outcome<std::string> readTextFile(const std::filesystem::path& path);
   Outcome<Done> writeTextFile(const std::filesystem::path& path, std::string_view text);
 

@@ -120,11 +120,12 @@ TEST_F(StoreServiceTest, InvalidJsonIsRefusedWithTheParserMessageAndTouchesNothi
 TEST_F(StoreServiceTest, InvalidJsonNamesTheLineAndColumnOfTheFault) {
   StoreService service(dir());
   struct Fault {
-    const char* text;
+    std::string text;
     const char* place;
   };
   for (const Fault& f : {Fault{"{\n  \"a\": 1,\n  \"b\": ]\n}", "line 3, column"},
-                         Fault{"[1,\n 1e400]", "line 2, column 6"},  // out of range, not a syntax error
+                         Fault{"[1,\n 1e4x]", "line 2, column 5"},
+                         Fault{std::string("123\0", 4), "line 1, column 4"},  // JSON.parse refuses the NUL
                          Fault{"\xEF\xBB\xBF{}", "line 1, column 1"}}) {
     auto r = service.saveStore(f.text);
     ASSERT_FALSE(r.ok) << f.text;
@@ -138,8 +139,10 @@ TEST_F(StoreServiceTest, AnyJsonValueIsSavedByteForByte) {
   StoreService service(dir());
   std::string deep(2000, '[');
   deep += std::string(2000, ']');  // deeper than the fast validator goes
-  for (std::string text : {"[]", "null", "0", "\"文本\"", " {\"a\" : [1, 2.5e3, true]}\n",
-                           deep.c_str()}) {
+  // JSON.parse takes a lone surrogate escape (JSON.stringify writes one for a
+  // half pair) and reads a number beyond double range as Infinity.
+  for (std::string text : {"[]", "null", "0", "\"文本\"", " {\"a\" : [1, 2.5e3, true]}\n", "[\"\\ud800\"]",
+                           "{\"shu\":1e400}", deep.c_str()}) {
     auto r = service.saveStore(text);
     ASSERT_TRUE(r.ok) << text.substr(0, 40) << ": " << r.error;
     EXPECT_EQ(readBytes(store()), text);
@@ -323,6 +326,29 @@ TEST_F(StoreServiceTest, OnlyTheOwnerCanReadTheDataFolderAndItsFiles) {
     ASSERT_EQ(::stat(path.c_str(), &st), 0) << path;
     EXPECT_EQ(st.st_mode & 0777, mode) << path;
   }
+}
+
+TEST_F(StoreServiceTest, UnusableStoreIsKeptAsideUnderADatedNameNeverReplacingOne) {
+  StoreService service(dir());
+  auto none = service.setAsideStore();
+  ASSERT_TRUE(none.ok) << none.error;
+  EXPECT_FALSE(none.value->has_value());
+
+  std::vector<std::string> kept;
+  for (std::string damaged : {"{\"records\":[1,2", "[\"another shape\"]"}) {
+    writeBytes(store(), damaged);
+    auto r = service.setAsideStore();
+    ASSERT_TRUE(r.ok) << r.error;
+    ASSERT_TRUE(r.value->has_value());
+    std::filesystem::path aside = **r.value;
+    EXPECT_EQ(aside.parent_path(), dir());
+    EXPECT_TRUE(aside.filename().string().starts_with("store.json.damaged-")) << aside;
+    EXPECT_EQ(readBytes(aside), damaged);
+    EXPECT_FALSE(std::filesystem::exists(store()));
+    kept.push_back(aside.string());
+  }
+  EXPECT_NE(kept[0], kept[1]) << "a second file kept in the same second must not replace the first";
+  EXPECT_EQ(readBytes(kept[0]), "{\"records\":[1,2");
 }
 
 TEST_F(StoreServiceTest, LargeUnicodeDocumentRoundTripsExactly) {

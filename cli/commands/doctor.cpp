@@ -12,6 +12,7 @@
 
 #include "cli/command.h"
 #include "core/common/json.h"
+#include "core/common/json_text.h"
 #include "core/records/store_document.h"
 #include "core/records/store_load.h"
 #include "storage/store_service.h"
@@ -70,34 +71,36 @@ FileReport examine(const fs::path& path, std::string_view label, std::string_vie
     r.reading = {FileState::kEmpty, {}};
     return r;
   }
-  // The save's own check: it refuses a leading byte order mark as the
-  // interface's JSON.parse does, where the parser below would skip it.
-  std::string problem = storage::jsonProblem(read.text);
-  core::Json value;
-  if (problem.empty()) {
-    // The core's reading, as the CLI's other readers of store files use it.
-    if (auto parsed = core::parseJson(read.text, &problem)) value = std::move(*parsed);
-  }
-  if (!problem.empty()) {
+  // The program's own reading of the file; the lines below only explain it.
+  r.reading = core::readStoreFile(read.text, label);
+  if (std::string problem = core::jsonTextProblem(read.text); !problem.empty()) {
     io.out << "  JSON：无效。" << problem << '\n';
     if (read.text.rfind("\xEF\xBB\xBF", 0) == 0)
       io.out << "  （文件开头多了一个看不见的 BOM 标记，通常是编辑器保存时加上的；\n"
                 "   用编辑器把它另存为“UTF-8（无 BOM）”就能修好）\n";
     else
       io.out << "  （文件内容不完整，或者被改坏了）\n";
-    r.reading = {FileState::kBad, core::notJsonMessage(label)};
     return r;
   }
   io.out << "  JSON：有效\n";
+  auto parsed = core::parseJson(read.text, nullptr, core::kStoreMaxDepth);
+  if (!parsed) {
+    io.out << "  数据格式：内容嵌套超过 " << core::kStoreMaxDepth << " 层，程序读不了\n";
+    return r;
+  }
+  core::Json value = std::move(*parsed);
+  if (r.reading.state == FileState::kNewer) {
+    io.out << "  数据格式：更新版本的Veydra写的数据文件（version " << core::toCompactJson(value["version"]) << "）\n";
+    return r;
+  }
   auto envelope = core::envelopeOf(value);
-  if (std::string error = core::envelopeError(envelope, label); !error.empty()) {
+  if (r.reading.state == FileState::kBad) {
     std::string why = !envelope.isObject       ? "内容不是一个对象"
                       : !envelope.formatMatches ? "format 不是 \"kq-almanac-store\""
                       : !envelope.versionIsOne  ? "version 不是 1"
                       : !envelope.recordsIsList ? "records 不是列表"
                                                 : "tags 不是列表";
     io.out << "  数据格式：不是Veydra的桌面数据文件（" << why << "）\n";
-    r.reading = {FileState::kBad, error};
     return r;
   }
   for (const auto& row : value["records"]) {
@@ -111,7 +114,6 @@ FileReport examine(const fs::path& path, std::string_view label, std::string_vie
   const auto& updated = value.contains("updated_at") ? value["updated_at"] : core::Json();
   io.out << "  最后保存时间：" << (updated.is_string() ? updated.get<std::string>() : "没有记下（载入时按当前时间算）")
          << '\n';
-  r.reading = {FileState::kGood, {}};
   return r;
 }
 
@@ -187,10 +189,11 @@ int runDoctor(Args& args, Io& io) {
       return kExitOk;
     case core::StoreLoadChoice::kUseBackup:
       io.out << "数据文件用不了，程序会改用备份文件里的 " << backup.records - backup.tombstones
-             << " 条记录打开，不会提示。下次保存时，备份的内容会写回数据文件。\n"
+             << " 条记录打开。下次保存时，备份的内容会写回数据文件。\n"
              << "备份是上一次保存之前的样子，最后一次改动可能不在里面。\n";
-      if (store.present)
-        io.out << "现在的数据文件会在下次保存时被替换；它里面要是有想留下的内容，打开程序之前先把它复制一份。\n";
+      if (store.reading.state == FileState::kBad)
+        io.out << "保存之前，程序会把现在这个用不了的数据文件原样改名保留在旁边（store.json.damaged-日期-时间），"
+                  "并在窗口里告诉你它在哪里；不会覆盖它，也不会把它当成备份。\n";
       return kExitOk;
     case core::StoreLoadChoice::kFresh:
       if (store.present)
@@ -199,9 +202,6 @@ int runDoctor(Args& args, Io& io) {
         io.out << "没有数据文件，程序会从空白开始。\n";
       else
         io.out << "还没有任何数据文件，程序会从空白开始（第一次使用时就是这样）。\n";
-      if (backup.present)
-        io.out << "备份文件读不出来，程序会当它不存在，不会用里面的记录。\n"
-               << "要是备份里有要紧的数据，打开程序之前先把它复制到别处：程序保存两次以后，它会被新的备份替换。\n";
       return kExitOk;
     case core::StoreLoadChoice::kFail:
     case core::StoreLoadChoice::kNeedBackup:
@@ -209,7 +209,12 @@ int runDoctor(Args& args, Io& io) {
   }
   io.out << "程序打不开数据，会在整个窗口显示：\n  “" << decision.error << "”\n\n怎么办：\n"
          << "  1. 先把整个数据文件夹复制一份到别处，什么都不要删。\n";
-  if (store.reading.state == FileState::kHostError && backup.reading.state == FileState::kGood)
+  if (store.reading.state == FileState::kNewer || backup.reading.state == FileState::kNewer)
+    io.out << "  2. 这是更新版本的Veydra写的数据。程序不会改动它；请安装新版本的Veydra再打开。\n";
+  else if (backup.reading.state == FileState::kHostError)
+    io.out << "  2. 备份文件在，但是读不出来：检查它的权限，或者它是不是一个文件夹、被改坏了。\n"
+              "     程序不会替换它；修好它，或者把它移到别处（不要删），程序就能打开。\n";
+  else if (store.reading.state == FileState::kHostError && backup.reading.state == FileState::kGood)
     io.out << "  2. 数据文件读不出来，但备份是好的：把 store.json 移到别处（不要删），\n"
               "     程序就会用备份打开（备份是上一次保存之前的样子）。\n";
   else if (store.reading.state == FileState::kHostError)

@@ -1,5 +1,7 @@
 #include "core/common/json.h"
 
+#include "core/common/json_text.h"
+
 #include <algorithm>
 #include <string>
 
@@ -29,23 +31,7 @@ std::size_t jsonNestingDepth(std::string_view text) {
 }
 
 std::optional<Json> parseJson(std::string_view text, std::string* error, std::size_t maxDepth) {
-  if (maxDepth != kUnlimitedJsonDepth && jsonNestingDepth(text) > maxDepth) {
-    if (error) *error = "values nested deeper than " + std::to_string(maxDepth) + " levels";
-    return std::nullopt;
-  }
-  // nlohmann skips a leading byte order mark; JSON.parse refuses it, and a
-  // store file saved with one must fail here as it fails in the interface.
-  if (text.starts_with("\xEF\xBB\xBF")) {
-    if (error) *error = "a byte order mark before the JSON text";
-    return std::nullopt;
-  }
-  try {
-    return Json::parse(text.begin(), text.end());
-  } catch (const Json::exception& e) {
-    // Not only parse errors: a number beyond double range is out_of_range.
-    if (error) *error = e.what();
-    return std::nullopt;
-  }
+  return readJsonText(text, error, maxDepth);
 }
 
 }  // namespace veydra::core

@@ -13,11 +13,11 @@ using Json = nlohmann::ordered_json;
 // than failing, because texts can come from any stored file.
 std::string toCompactJson(const Json& value);
 
-// Parses `text` as JSON.parse would take it; answers the value, or nullopt
-// with `*error` set to the parser's message (which names the byte position)
-// when it does not parse. Never throws. A leading byte order mark does not
-// parse; a number beyond double range (which JSON.parse reads as Infinity)
-// does not either.
+// Parses `text` exactly as JSON.parse takes it (core/common/json_text.h):
+// answers the value, or nullopt with `*error` set to the message that names
+// line and column. Never throws. A leading byte order mark, or anything but
+// white space after the value, does not parse; a lone surrogate escape and a
+// number beyond double range do.
 //
 //   parseJson("[1]")->at(0) == 1;  parseJson("\xEF\xBB\xBF[1]") == std::nullopt
 //

@@ -20,7 +20,7 @@ FileReading fileReadingArg(const Json& v) {
   static const std::map<std::string, FileState, std::less<>> kStates = {
       {"host-error", FileState::kHostError}, {"missing", FileState::kMissing},
       {"empty", FileState::kEmpty},          {"bad", FileState::kBad},
-      {"good", FileState::kGood}};
+      {"good", FileState::kGood},            {"newer", FileState::kNewer}};
   auto it = kStates.find(v.at("state").get<std::string>());
   if (it == kStates.end()) throw ApiArgumentError("unknown file state");
   return {it->second, v.value("message", "")};
@@ -116,9 +116,18 @@ void registerRecordsApi(ApiTable& t) {
     if (!r.ok) return Json{{"ok", false}, {"error", r.error}};
     return Json{{"ok", true}, {"text", writeStoreDocument(*r.value)}};
   };
+  // The reading of a value JSON.parse made: {state: good|bad|newer, message}.
+  t["storeReading"] = [](const Json& a) {
+    FileReading r = readingOfValue(envelopeOf(requireArg(a, "value")), textArg(a, "label"));
+    std::string_view state = r.state == FileState::kGood ? "good" : r.state == FileState::kNewer ? "newer" : "bad";
+    return Json{{"state", state}, {"message", r.message}};
+  };
   t["storeMessages"] = [](const Json& a) {
     std::string label = textArg(a, "label");
-    return Json{{"notJson", notJsonMessage(label)}, {"notStore", notStoreDocumentMessage(label)}};
+    return Json{{"notJson", notJsonMessage(label)},
+                {"notStore", notStoreDocumentMessage(label)},
+                {"tooDeep", tooDeepMessage(label)},
+                {"maxDepth", kStoreMaxDepth}};
   };
   t["decideStoreLoad"] = [](const Json& a) {
     FileReading store = fileReadingArg(requireArg(a, "store"));

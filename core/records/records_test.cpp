@@ -149,7 +149,7 @@ FileReading readingOf(const Json& row, const char* key, const char* messageKey) 
   static const std::map<std::string, FileState> kStates = {
       {"host-error", FileState::kHostError}, {"missing", FileState::kMissing},
       {"empty", FileState::kEmpty},          {"bad", FileState::kBad},
-      {"good", FileState::kGood}};
+      {"good", FileState::kGood},            {"newer", FileState::kNewer}};
   return {kStates.at(row[key].get<std::string>()), row.value(messageKey, "")};
 }
 
@@ -184,7 +184,9 @@ TEST(StoreDocument, DeeplyNestedRowIsRefusedNotOverflowed) {
   std::string text = R"({"format":"kq-almanac-store","version":1,"records":[)" + deep + R"(],"tags":[]})";
   auto result = readStoreDocument(text, kStoreFileLabel, "");
   EXPECT_FALSE(result.ok);
-  EXPECT_EQ(result.error, notJsonMessage(kStoreFileLabel));
+  // Valid JSON, so not called "not JSON": a message of its own, as in the interface.
+  EXPECT_EQ(result.error, tooDeepMessage(kStoreFileLabel));
+  EXPECT_EQ(readStoreFile(text, kStoreFileLabel).message, tooDeepMessage(kStoreFileLabel));
 }
 
 TEST(Json, NestingDepthSkipsBracketsInsideTexts) {

@@ -10,6 +10,8 @@ StoreEnvelope envelopeOf(const Json& value) {
   e.formatMatches = format != value.end() && format->is_string() && *format == kStoreFormat;
   auto version = value.find("version");
   e.versionIsOne = version != value.end() && version->is_number() && version->get<double>() == 1.0;
+  if (e.formatMatches && version != value.end() && version->is_number() && version->get<double>() > 1.0)
+    e.newerVersion = version->get<double>();
   auto records = value.find("records");
   e.recordsIsList = records != value.end() && records->is_array();
   auto tags = value.find("tags");
@@ -25,6 +27,19 @@ std::string notStoreDocumentMessage(std::string_view label) {
   return std::string(label) + " 不是Veydra的桌面数据文件";
 }
 
+std::string tooDeepMessage(std::string_view label) {
+  return std::string(label) + " 里的内容嵌套太深（超过 512 层），程序读不了";
+}
+
+std::string newerVersionMessage(std::string_view label, double version) {
+  // As the interface writes the number: 2, not 2.0.
+  Json v = version;
+  if (version == static_cast<double>(static_cast<long long>(version)) && version < 1e15)
+    v = static_cast<long long>(version);
+  return std::string(label) + " 来自更新版本的 Veydra（version " + toCompactJson(v) +
+         "），这个版本打不开它。文件没有被改动；请用新版本的 Veydra 打开。";
+}
+
 std::string envelopeError(const StoreEnvelope& e, std::string_view label) {
   bool ok = e.isObject && e.formatMatches && e.versionIsOne && e.recordsIsList && e.tagsIsList;
   return ok ? std::string() : notStoreDocumentMessage(label);
@@ -32,8 +47,11 @@ std::string envelopeError(const StoreEnvelope& e, std::string_view label) {
 
 Result<StoreDocument> readStoreDocument(std::string_view text, std::string_view label,
                                         std::string_view nowIso) {
-  auto value = parseJson(text);
-  if (!value) return Result<StoreDocument>::failure(notJsonMessage(label));
+  std::string problem;
+  auto value = parseJson(text, &problem);
+  if (!value)
+    return Result<StoreDocument>::failure(problem.starts_with("values nested deeper") ? tooDeepMessage(label)
+                                                                                    : notJsonMessage(label));
   if (auto error = envelopeError(envelopeOf(*value), label); !error.empty())
     return Result<StoreDocument>::failure(error);
   StoreDocument doc;

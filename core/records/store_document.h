@@ -9,6 +9,7 @@
 // Rows are kept as the JSON found: the envelope is checked, the rows are not.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -36,6 +37,8 @@ struct StoreEnvelope {
   bool versionIsOne = false;    // `version` is exactly the number 1
   bool recordsIsList = false;
   bool tagsIsList = false;
+  // `format` matches and `version` is a number above 1: a newer program's file.
+  std::optional<double> newerVersion;
 };
 
 StoreEnvelope envelopeOf(const Json& value);
@@ -44,6 +47,10 @@ StoreEnvelope envelopeOf(const Json& value);
 // document: "{label} 不是有效的 JSON", "{label} 不是Veydra的桌面数据文件".
 std::string notJsonMessage(std::string_view label);
 std::string notStoreDocumentMessage(std::string_view label);
+// "{label} 嵌套太深…": valid JSON the program cannot hold (copying and writing recurse).
+std::string tooDeepMessage(std::string_view label);
+// "{label} 来自更新版本的 Veydra（version 2）…".
+std::string newerVersionMessage(std::string_view label, double version);
 
 // Empty when the envelope is a store document, else the message.
 std::string envelopeError(const StoreEnvelope& envelope, std::string_view label);

@@ -1,21 +1,51 @@
 #include "core/records/store_load.h"
 
+#include "core/common/json_text.h"
+#include "core/records/store_document.h"
+
 namespace veydra::core {
+
+namespace {
+
+std::string storeSituation(const FileReading& store) {
+  return store.state == FileState::kEmpty ? "数据文件 store.json 是空的" : "数据文件 store.json 不存在";
+}
+
+}  // namespace
 
 StoreLoadDecision decideStoreLoad(const FileReading& store, const std::optional<FileReading>& backup) {
   switch (store.state) {
-    case FileState::kHostError: return {StoreLoadChoice::kFail, store.message};
+    case FileState::kHostError:
+    case FileState::kNewer: return {StoreLoadChoice::kFail, store.message};
     case FileState::kGood: return {StoreLoadChoice::kUseStore, {}};
     default: break;
   }
   if (!backup) return {StoreLoadChoice::kNeedBackup, {}};
   if (backup->state == FileState::kGood) return {StoreLoadChoice::kUseBackup, {}};
-  // The backup's own trouble is never reported; the store file's is.
+  // The backup's own trouble is not reported beside a bad store file; the store file's is.
   if (store.state == FileState::kBad) return {StoreLoadChoice::kFail, store.message};
-  // A backup the host could not read counts as no backup at all.
-  bool noBackupFile = backup->state == FileState::kMissing || backup->state == FileState::kHostError;
-  if (noBackupFile) return {StoreLoadChoice::kFresh, {}};
+  if (backup->state == FileState::kMissing) return {StoreLoadChoice::kFresh, {}};
+  if (backup->state == FileState::kNewer) return {StoreLoadChoice::kFail, backup->message};
+  // A backup that is there but cannot be read would be replaced by the saves
+  // of an empty run: stop and name both files instead.
+  if (backup->state == FileState::kHostError)
+    return {StoreLoadChoice::kFail,
+            std::string(kMessageBothUnusable) + "：" + storeSituation(store) + "；" + backup->message};
   return {StoreLoadChoice::kFail, std::string(kMessageBothUnusable)};
+}
+
+FileReading readStoreFile(std::string_view text, std::string_view label) {
+  if (text.empty()) return {FileState::kEmpty, {}};
+  if (!jsonTextProblem(text).empty()) return {FileState::kBad, notJsonMessage(label)};
+  auto value = readJsonText(text, nullptr, kStoreMaxDepth);
+  if (!value) return {FileState::kBad, tooDeepMessage(label)};
+  return readingOfValue(envelopeOf(*value), label);
+}
+
+FileReading readingOfValue(const StoreEnvelope& envelope, std::string_view label) {
+  if (envelope.newerVersion) return {FileState::kNewer, newerVersionMessage(label, *envelope.newerVersion)};
+  if (std::string error = envelopeError(envelope, label); !error.empty()) return {FileState::kBad, error};
+  return {FileState::kGood, {}};
 }
 
 }  // namespace veydra::core

@@ -7,8 +7,10 @@
 //     → {StoreLoadChoice::kNeedBackup}        (ask for the backup, then decide again)
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace veydra::core {
 
@@ -20,6 +22,7 @@ enum class FileState {
   kEmpty,      // the host answered the empty text
   kBad,        // the text is not JSON or not a store document (`message`)
   kGood,       // the text is a store document
+  kNewer,      // a store document of a newer program (`message`): never replaced
 };
 
 struct FileReading {
@@ -36,6 +39,22 @@ struct StoreLoadDecision {
 
 // `backup` is nullopt until the backup has been read; the answer kNeedBackup
 // then asks for it. The backup is read only when the store file is not usable.
+//
+// Nothing good may be lost by what follows the decision, so beyond the plain
+// fallbacks: a file of a newer program stops the start (its own message)
+// rather than being passed over and later replaced, and a backup that exists
+// but cannot be read stops it too (naming both files), since the saves of an
+// empty run would replace it.
 StoreLoadDecision decideStoreLoad(const FileReading& store, const std::optional<FileReading>& backup);
+
+// How a store file's text reads, natively: the one reading of JSON (as
+// JSON.parse), nesting of at most kStoreMaxDepth, then the envelope. The
+// interface reaches the same reading through JSON.parse and the same rules.
+inline constexpr std::size_t kStoreMaxDepth = 512;
+FileReading readStoreFile(std::string_view text, std::string_view label);
+
+struct StoreEnvelope;
+// The reading of a parsed value's envelope (good, bad, or newer).
+FileReading readingOfValue(const StoreEnvelope& envelope, std::string_view label);
 
 }  // namespace veydra::core
