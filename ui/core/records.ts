@@ -31,10 +31,15 @@ export const sortRecordIds = (records: readonly object[]): string[] =>
 export const storeEnvelopeError = (value: unknown, label: string): string =>
   callCore('storeEnvelopeError', { value: envelopeOnly(value), label });
 
-export const storeMessages = (label: string): { notJson: string; notStore: string } =>
-  callCore('storeMessages', { label });
+export const storeMessages = (
+  label: string,
+): { notJson: string; notStore: string; tooDeep: string; maxDepth: number } => callCore('storeMessages', { label });
 
-export type FileState = 'host-error' | 'missing' | 'empty' | 'bad' | 'good';
+/** How a value JSON.parse made reads as a store file: good, bad, or a newer program's. */
+export const storeReading = (value: unknown, label: string): FileReading =>
+  callCore('storeReading', { value: envelopeOnly(value), label });
+
+export type FileState = 'host-error' | 'missing' | 'empty' | 'bad' | 'good' | 'newer';
 export interface FileReading {
   state: FileState;
   message?: string;
@@ -48,10 +53,16 @@ export const decideStoreLoad = (
 // The envelope check looks at five members only; sending the whole record list
 // across the boundary would cost a full serialisation of the store.
 function envelopeOnly(value: unknown): unknown {
-  if (typeof value !== 'object' || value === null || Array.isArray(value)) return value;
+  // A list stands in for any list: a deep one would overflow JSON.stringify.
+  if (Array.isArray(value)) return [];
+  if (typeof value !== 'object' || value === null) return value;
   const v = value as Record<string, unknown>;
   const out: Record<string, unknown> = {};
-  for (const key of ['format', 'version'] as const) if (key in v) out[key] = v[key];
+  for (const key of ['format', 'version'] as const) {
+    if (!(key in v)) continue;
+    const member = v[key];
+    out[key] = typeof member !== 'object' || member === null ? member : Array.isArray(member) ? [] : {};
+  }
   for (const key of ['records', 'tags'] as const) out[key] = Array.isArray(v[key]) ? [] : null;
   return out;
 }

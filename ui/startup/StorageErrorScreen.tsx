@@ -8,20 +8,32 @@ export interface StorageErrorScreenProps {
   detail: string;
   /** What "重试" does; reloading the document by default. */
   onRetry?: () => void;
+  /** The data was written by a newer program: it is kept as it is, not replaced. */
+  newerProgram?: boolean;
 }
 
-export function StorageErrorScreen({ detail, onRetry = () => location.reload() }: StorageErrorScreenProps) {
+export function StorageErrorScreen({ detail, onRetry = () => location.reload(), newerProgram }: StorageErrorScreenProps) {
   return (
     <div className="storage-error" role="alert">
       <div className="storage-error__card">
         <BirdDoodle className="storage-error__doodle" />
-        <h1 className="storage-error__title">本地存储打不开</h1>
-        <p className="storage-error__text">
-          记录存在这台设备的浏览器数据库里，现在打不开。可能是无痕/隐私模式、浏览器禁用了本地存储， 或存储空间满了。
-        </p>
-        <p className="storage-error__warning">
-          你的数据不会上传，也不会被自动清空。请先不要清除站点数据；换普通窗口 / 浏览器再试。
-        </p>
+        {newerProgram ? (
+          <>
+            <h1 className="storage-error__title">数据来自更新版本的 Veydra</h1>
+            <p className="storage-error__text">这台电脑上的数据是更新版本的 Veydra 写的，这个版本打不开它。</p>
+            <p className="storage-error__warning">数据文件原样保留，没有被改动。请安装新版本的 Veydra 再打开。</p>
+          </>
+        ) : (
+          <>
+            <h1 className="storage-error__title">本地存储打不开</h1>
+            <p className="storage-error__text">
+              记录存在这台设备的浏览器数据库里，现在打不开。可能是无痕/隐私模式、浏览器禁用了本地存储， 或存储空间满了。
+            </p>
+            <p className="storage-error__warning">
+              你的数据不会上传，也不会被自动清空。请先不要清除站点数据；换普通窗口 / 浏览器再试。
+            </p>
+          </>
+        )}
         <button type="button" className="btn btn--primary storage-error__retry" onClick={onRetry}>
           重试
         </button>

@@ -1,12 +1,13 @@
 // Whether the record store opens, within five seconds. On the desktop this is
 // the first load of the store file; the same load serves the screens later.
 import { activeStore, hasBrowserDatabase } from '../store/active';
+import { StoreLoadError } from '../store/desktop_store';
 import type { RecordStore } from '../store/types';
 import { markStartup } from './marks';
 
 export const kProbeLimitMs = 5000;
 
-export type ProbeAnswer = { ok: true } | { ok: false; detail: string };
+export type ProbeAnswer = { ok: true } | { ok: false; detail: string; newerProgram?: boolean };
 
 function messageOf(e: unknown): string {
   if (e instanceof Error) return e.message;
@@ -29,6 +30,7 @@ export async function probeStorage(store: () => RecordStore = activeStore, limit
     return { ok: true };
   } catch (e) {
     // A slow load goes on in the background; the error screen stays.
+    if (e instanceof StoreLoadError && e.reason === 'newer') return { ok: false, detail: e.message, newerProgram: true };
     return { ok: false, detail: messageOf(e) };
   } finally {
     clearTimeout(timer);

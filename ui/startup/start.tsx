@@ -16,6 +16,7 @@ import type { RecordStore } from '../store/types';
 import { probeStorage, type ProbeAnswer } from './probe';
 import { repairDayPrecision } from './repair';
 import { StorageErrorScreen } from './StorageErrorScreen';
+import { StoreNotice } from './StoreNotice';
 import { markStartup } from './marks';
 
 export const kDemoThemeKey = 'kq-almanac.visual.d66';
@@ -65,7 +66,7 @@ export async function startInterface(parts: StartupParts): Promise<StartupOutcom
 
   const probe = await probeStorage(store);
   if (!probe.ok) {
-    flushSync(() => root.render(<StorageErrorScreen detail={probe.detail} onRetry={parts.retry} />));
+    flushSync(() => root.render(<StorageErrorScreen detail={probe.detail} newerProgram={probe.newerProgram} onRetry={parts.retry} />));
     return probe;
   }
 
@@ -85,7 +86,14 @@ export async function startInterface(parts: StartupParts): Promise<StartupOutcom
     }
   }
 
-  flushSync(() => root.render(parts.frame()));
+  flushSync(() =>
+    root.render(
+      <>
+        {parts.frame()}
+        <StoreNotice />
+      </>,
+    ),
+  );
   markStartup('veydra:frame');
   parts.installBackButton?.();
   parts.afterFrame?.();

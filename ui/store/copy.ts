@@ -29,3 +29,8 @@ export function idOf(row: unknown): string | undefined {
 export function isDeletedRow(row: unknown): boolean {
   return row !== null && typeof row === 'object' && typeof (row as { deleted_at?: unknown }).deleted_at === 'string';
 }
+
+/** A row the screens can show and address: an object with a text id (a file may hold anything). */
+export function isRecordRow(row: unknown): boolean {
+  return row !== null && typeof row === 'object' && !Array.isArray(row) && idOf(row) !== undefined;
+}

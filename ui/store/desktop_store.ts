@@ -5,7 +5,7 @@
 // Each row's compact JSON is kept beside it, so a change re-serialises only the
 // rows it touched; the text sent is still exactly JSON.stringify of the whole
 // document at the moment of the change.
-import { decideStoreLoad, recordMessages, storeEnvelopeError, storeMessages, type FileReading } from '../core/records';
+import { decideStoreLoad, recordMessages, storeMessages, storeReading, type FileReading } from '../core/records';
 import { invokeHost } from '../platform/host';
 import { copyJson, idOf } from './copy';
 import type { RecordStore, StoredRecord, StoredTag } from './types';
@@ -110,18 +110,58 @@ interface Reading {
   value?: Record<string, unknown>;
 }
 
+/** Whether `value` nests arrays and objects deeper than `limit`, found without recursion. */
+function deeperThan(value: unknown, limit: number): boolean {
+  const pending: [unknown, number][] = [[value, 0]];
+  while (pending.length > 0) {
+    const [v, depth] = pending.pop()!;
+    if (v === null || typeof v !== 'object') continue;
+    if (depth + 1 > limit) return true;
+    for (const child of Array.isArray(v) ? v : Object.values(v))
+      if (child !== null && typeof child === 'object') pending.push([child, depth + 1]);
+  }
+  return false;
+}
+
 function readAnswer(answer: unknown, label: string): Reading {
   if (typeof answer !== 'string') return { reading: { state: 'missing' } };
   if (answer === '') return { reading: { state: 'empty' } };
+  const messages = storeMessages(label);
   let value: unknown;
   try {
     value = JSON.parse(answer);
   } catch {
-    return { reading: { state: 'bad', message: storeMessages(label).notJson } };
+    return { reading: { state: 'bad', message: messages.notJson } };
   }
-  const error = storeEnvelopeError(value, label);
-  if (error) return { reading: { state: 'bad', message: error } };
-  return { reading: { state: 'good' }, value: value as Record<string, unknown> };
+  // Copies and saves recurse over rows; the core reads such a file the same way.
+  if (deeperThan(value, messages.maxDepth)) return { reading: { state: 'bad', message: messages.tooDeep } };
+  const reading = storeReading(value, label);
+  if (reading.state !== 'good') return { reading };
+  return { reading, value: value as Record<string, unknown> };
+}
+
+type NoticeListener = (text: string | null) => void;
+const noticeListeners = new Set<NoticeListener>();
+let currentNotice: string | null = null;
+
+/**
+ * What the store has to tell the person once (a damaged file kept aside): the
+ * listener hears the notice standing now, then each change, until it is dismissed.
+ */
+export function onStoreNotice(listener: NoticeListener): () => void {
+  noticeListeners.add(listener);
+  listener(currentNotice);
+  return () => void noticeListeners.delete(listener);
+}
+
+export function dismissStoreNotice(): void {
+  currentNotice = null;
+  for (const listener of noticeListeners) listener(null);
+}
+
+function tellOnce(text: string): void {
+  currentNotice = text;
+  for (const listener of noticeListeners) listener(text);
 }
 
 function loadedFrom(value: Record<string, unknown> | undefined, nowIso: string): Loaded {
@@ -133,6 +173,20 @@ function loadedFrom(value: Record<string, unknown> | undefined, nowIso: string):
   };
 }
 
+/** Why the store file did not load; `newer` when a newer program wrote it. */
+export class StoreLoadError extends Error {
+  constructor(
+    message: string,
+    readonly reason: 'newer' | 'unusable',
+  ) {
+    super(message);
+  }
+}
+
+function messageOf(e: unknown): string {
+  return e instanceof Error ? e.message : String(e);
+}
+
 export class DesktopRecordStore implements RecordStore {
   private data: Loaded | null = null;
   private loading: Promise<void> | null = null;
@@ -142,6 +196,9 @@ export class DesktopRecordStore implements RecordStore {
   private saves = 0;
   private lastSaved = 0;
   private lastRefused = 0;
+  // The run fell back from a damaged store.json: keep it aside before the
+  // first save replaces it, since it may hold the newest edits.
+  private setAsidePending = false;
 
   constructor(private readonly invoke: Invoke = invokeHost) {}
 
@@ -213,19 +270,18 @@ export class DesktopRecordStore implements RecordStore {
     try {
       store = readAnswer(await this.invoke('load_store', {}), m.storeFileLabel);
     } catch (e) {
-      store = { reading: { state: 'host-error', message: (e as Error).message } };
+      store = { reading: { state: 'host-error', message: messageOf(e) } };
     }
     let decision = decideStoreLoad(store.reading, null);
     let backup: Reading | null = null;
     if (decision.choice === 'need-backup') {
-      let answer: unknown = null;
       try {
-        answer = await this.invoke('load_store_backup', {});
-      } catch {
-        // An unreadable backup counts as no backup.
-        answer = null;
+        const answer = await this.invoke('load_store_backup', {});
+        backup = readAnswer(answer, m.storeBackupLabel);
+      } catch (e) {
+        // A backup that is there but unreadable must stop the run, not be replaced by its saves.
+        backup = { reading: { state: 'host-error', message: messageOf(e) } };
       }
-      backup = readAnswer(answer, m.storeBackupLabel);
       decision = decideStoreLoad(store.reading, backup.reading);
     }
     const now = new Date().toISOString();
@@ -235,12 +291,15 @@ export class DesktopRecordStore implements RecordStore {
         return;
       case 'use-backup':
         this.data = loadedFrom(backup?.value, now);
+        this.setAsidePending = store.reading.state === 'bad';
         return;
       case 'fresh':
         this.data = loadedFrom(undefined, now);
         return;
-      default:
-        throw new Error(decision.error);
+      default: {
+        const newer = store.reading.state === 'newer' || backup?.reading.state === 'newer';
+        throw new StoreLoadError(decision.error, newer ? 'newer' : 'unusable');
+      }
     }
   }
 
@@ -253,7 +312,16 @@ export class DesktopRecordStore implements RecordStore {
     d.updatedAt = new Date().toISOString();
     const text = this.documentText();
     const n = ++this.saves;
-    const write = this.writeChain.then(() => this.invoke('save_store', { json: text }));
+    const write = this.writeChain.then(async () => {
+      if (this.setAsidePending) {
+        // A refusal fails this save and leaves the damaged file where it is.
+        const kept = await this.invoke('set_aside_store', {});
+        this.setAsidePending = false;
+        if (typeof kept === 'string')
+          tellOnce(`数据文件 store.json 用不了，已原样保留为 ${kept}；现在用的是备份里的数据。`);
+      }
+      return this.invoke('save_store', { json: text });
+    });
     this.writeChain = write.then(
       () => void (this.lastSaved = Math.max(this.lastSaved, n)),
       () => void (this.lastRefused = Math.max(this.lastRefused, n)),

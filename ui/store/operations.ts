@@ -14,12 +14,13 @@ import {
   standardOrder,
 } from '../core/records';
 import { activeStore } from './active';
-import { idOf, isDeletedRow } from './copy';
+import { idOf, isDeletedRow, isRecordRow } from './copy';
 import { RecordWriteError, type RecordStore, type SaveRecordAnswer, type SaveRecordFields, type StoredRecord, type StoredTag } from './types';
 
 /** Live records in the standard order (newest first). */
 export async function listRecords(): Promise<StoredRecord[]> {
-  const live = (await activeStore().all()).filter((r) => !isDeletedRow(r));
+  // Rows of other shapes stay in the file as found, out of every screen's way.
+  const live = (await activeStore().all()).filter((r) => isRecordRow(r) && !isDeletedRow(r));
   return standardOrder(live).map((i) => live[i]);
 }
 
@@ -79,7 +80,7 @@ export async function softDeleteRecord(id: string): Promise<void> {
 }
 
 export async function countRecords(): Promise<number> {
-  return (await activeStore().all()).filter((r) => !isDeletedRow(r)).length;
+  return (await activeStore().all()).filter((r) => isRecordRow(r) && !isDeletedRow(r)).length;
 }
 
 /** Removes every row, tombstones included. */

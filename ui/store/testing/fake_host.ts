@@ -11,6 +11,8 @@ export class FakeHost implements HostBridge {
   refusals: (string | null)[] = [];
   readonly log: string[] = [];
   readonly saved: string[] = [];
+  /** Store texts kept aside by set_aside_store, oldest first. */
+  readonly keptAside: string[] = [];
   private saves = 0;
   private inFlight = 0;
   maxInFlight = 0;
@@ -25,6 +27,12 @@ export class FakeHost implements HostBridge {
     if (command === 'load_store_backup') {
       if (this.backupError !== null) throw this.backupError;
       return this.backup;
+    }
+    if (command === 'set_aside_store') {
+      if (this.store === null) return null;
+      this.keptAside.push(this.store);
+      this.store = null;
+      return `/data/store.json.damaged-${this.keptAside.length}`;
     }
     if (command !== 'save_store') throw new Error(`unknown command ${command}`);
     const n = ++this.saves;
