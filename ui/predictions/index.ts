@@ -1,0 +1,8 @@
+export {
+  createPredictionStore,
+  predictionStore,
+  unsavedMessage,
+  PredictionInputError,
+  type PredictionStore,
+  type PredictionStoreOptions,
+} from './store';
