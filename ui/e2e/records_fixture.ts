@@ -78,9 +78,23 @@ async function installHost(page: Page, store: string): Promise<void> {
   }, store);
 }
 
-/** Opens the interface on `hash` over a store holding `records`. */
-export async function openWithRecords(records: unknown[], hash: string, tags: unknown[] = []): Promise<OpenApp> {
-  return openApp({ hash, beforeLoad: (p) => installHost(p, storeDocument(records, tags)), waitFor: false }).then(async (app) => {
+/**
+ * Opens the interface on `hash` over a store holding `records`; `localStorage`
+ * entries are written before the page's scripts run, `beforeLoad` runs after
+ * the host stand-in is installed.
+ */
+export async function openWithRecords(
+  records: unknown[],
+  hash: string,
+  tags: unknown[] = [],
+  localStorage?: Record<string, string>,
+  options: { beforeLoad?: (page: Page) => Promise<unknown> } = {},
+): Promise<OpenApp> {
+  const beforeLoad = async (p: Page) => {
+    await installHost(p, storeDocument(records, tags));
+    await options.beforeLoad?.(p);
+  };
+  return openApp({ hash, localStorage, beforeLoad, waitFor: false }).then(async (app) => {
     await app.page.waitForFunction(() => (document.getElementById('root')?.childElementCount ?? 0) > 0);
     return app;
   });

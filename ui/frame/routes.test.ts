@@ -233,6 +233,36 @@ describe('navigate and goBack', () => {
   });
 });
 
+describe('goBack over entries a screen pushed at its own address', () => {
+  beforeEach(() => vi.useFakeTimers());
+  afterEach(() => vi.useRealTimers());
+
+  class StatefulHistory extends SimulatedHistory {
+    states: unknown[] = [null];
+    getState = () => this.states[this.at] ?? null;
+    pushState(state: object) {
+      this.entries = [...this.entries.slice(0, this.at + 1), this.getHash()];
+      this.states = [...this.states.slice(0, this.at + 1), state];
+      this.at++;
+    }
+  }
+
+  it.each([
+    { note: 'an overlay entry closes and the screen stays', pushed: 1, expected: '#/predictions' },
+    { note: 'without an overlay entry the back step leaves the screen', pushed: 0, expected: '#/' },
+  ])('$note', async ({ pushed, expected }) => {
+    const h = new StatefulHistory('#/');
+    startNavigation(h);
+    navigate({ name: 'predictions' });
+    h.states.push(null);
+    for (let i = 0; i < pushed; i++) h.pushState({ __predictionOverlay: true });
+    goBack();
+    await vi.advanceTimersByTimeAsync(backStepCheckMs + 50);
+    expect(h.getHash()).toBe(expected);
+    expect(h.entries.length).toBe(2 + pushed);
+  });
+});
+
 describe('leave guard', () => {
   beforeEach(() => startNavigation(new SimulatedHistory('#/')));
 

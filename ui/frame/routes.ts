@@ -131,6 +131,11 @@ export interface NavigationHost {
   /** Replaces the current history entry by the fragment. */
   replaceHash(hash: string): void;
   historyLength(): number;
+  /**
+   * The state of the current history entry. Entries a screen pushes at the
+   * same address (its overlay levels) differ from each other only by it.
+   */
+  getState?(): unknown;
   back(): void;
   setTimeout(fn: () => void, ms: number): unknown;
   subscribe(onChange: () => void): () => void;
@@ -145,6 +150,7 @@ export const windowNavigation: NavigationHost = {
   // it fires hashchange (history.replaceState would not) and keeps the length.
   replaceHash: (hash) => window.location.replace(hash),
   historyLength: () => window.history.length,
+  getState: () => window.history.state,
   back: () => window.history.back(),
   setTimeout: (fn, ms) => window.setTimeout(fn, ms),
   subscribe: (onChange) => {
@@ -220,10 +226,12 @@ export function goBack(target?: Route): void {
     return;
   }
   const noted = m.host.getHash();
+  const notedState = m.host.getState?.();
   m.host.back();
   m.host.setTimeout(() => {
     // The back step did not move (for example the entry before is another page).
-    if (m.host.getHash() === noted) navigate(destination);
+    // A step onto another entry at the same address (a closed overlay) did move.
+    if (m.host.getHash() === noted && m.host.getState?.() === notedState) navigate(destination);
   }, backStepCheckMs);
 }
 

@@ -1,13 +1,14 @@
 // Which component shows each route. Each screen replaces its own line.
 import type { ComponentType } from 'react';
 import type { ComposePreset, RouteName } from '../frame/routes';
-import { ImportPlaceholder, PredictionsPlaceholder, SettingsPlaceholder } from './placeholder';
+import { ImportPlaceholder, SettingsPlaceholder } from './placeholder';
 import { DocsScreen } from './docs';
 import { ListScreen } from './records';
 import { DetailScreen } from './detail';
 import { ComposeScreen } from './compose';
 import { NumbersScreen } from './numbers';
 import { WorkbenchScreen } from './workbench';
+import { PredictionsScreen } from './predictions';
 
 /** What the frame hands each screen. */
 export interface ScreenProps {
@@ -29,7 +30,7 @@ export const screens: ScreenRegistry = {
   detail: DetailScreen,
   compose: ComposeScreen,
   numbers: NumbersScreen,
-  predictions: PredictionsPlaceholder,
+  predictions: PredictionsScreen,
   docs: DocsScreen,
   import: ImportPlaceholder,
   settings: SettingsPlaceholder,

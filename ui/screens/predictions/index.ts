@@ -1,0 +1,1 @@
+export { PredictionsScreen, type PredictionsScreenProps } from './predictions_screen';
