@@ -352,7 +352,9 @@ void onAutomationStarted(WebKitWebContext*, WebKitAutomationSession* session, gp
 void setUpWebContext(Host* host) {
   WebKitWebsiteDataManager* data = nullptr;
   auto dir = storage::appDataDirectory();
-  if (!host->automation && dir.ok) {
+  // The automation build keeps its web data in the data folder too: tests
+  // give it a throw-away folder and check what survives a restart.
+  if (dir.ok) {
     std::string base = (*dir.value / "webview").string();
     std::string cache = (*dir.value / "webview-cache").string();
     data = webkit_website_data_manager_new("base-data-directory", base.c_str(), "base-cache-directory",
