@@ -356,6 +356,55 @@ describe('prediction detail', () => {
   });
 });
 
+describe('keyboard only', () => {
+  const focused = (page: Page) =>
+    page.evaluate(() => {
+      const el = document.activeElement as HTMLElement | null;
+      return el ? el.getAttribute('aria-label') ?? el.textContent : null;
+    });
+
+  it('adds, opens, chooses and comes back without a pointer', async () => {
+    const app = await openWithRecords(records, '#/predictions');
+    const { page } = app;
+    try {
+      await page.locator('.predempty').waitFor();
+      await page.getByRole('button', { name: '新增推算' }).focus();
+      await page.keyboard.press('Enter');
+      expect(await focused(page)).toBe('平码第 1 位');
+      for (const n of ['5', '1', '2', '3', '4', '6']) {
+        await page.keyboard.type(n);
+        await page.keyboard.press('Tab');
+      }
+      expect(await focused(page)).toBe('特码第 1 位');
+      await page.keyboard.type('7');
+      await page.keyboard.press('Enter');
+      await rows(page).first().waitFor();
+      expect(await focused(page)).toBe('新增推算');
+      // Through the filters to the row, which opens on Space.
+      for (let i = 0; i < 6; i++) await page.keyboard.press('Tab');
+      expect(await focused(page)).toMatch(/^澳术0501020304/);
+      await page.keyboard.press('Space');
+      await page.locator('.preddetail').waitFor();
+      expect(await focused(page)).toBe('返回推算');
+      for (let i = 0; i < 3; i++) await page.keyboard.press('Tab');
+      expect(await focused(page)).toMatch(/^05平码/);
+      await page.waitForFunction(() => document.querySelector('.predsec__count')?.textContent === '2 条来源');
+      await page.keyboard.press('Enter');
+      await page.keyboard.press('Tab');
+      expect(await focused(page)).toBe('确定');
+      await page.keyboard.press('Enter');
+      await page.locator('.predcard--chosen').waitFor();
+      await page.getByRole('button', { name: '返回推算' }).focus();
+      await page.keyboard.press('Enter');
+      await page.locator('.predrows').waitFor();
+      expect(await focused(page)).toMatch(/^澳术/);
+      expect(await rows(page).locator('.predball--chosen').allTextContents()).toEqual(['05']);
+    } finally {
+      await app.close();
+    }
+  });
+});
+
 describe('the back button and the overlay levels', () => {
   const back = (page: Page) => page.evaluate(() => history.back());
   const level = async (page: Page) =>

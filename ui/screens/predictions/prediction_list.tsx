@@ -99,7 +99,7 @@ export function PredictionRows({ predictions, choices, onOpen, onEdit, onDelete 
         {predictions.slice(0, shown).map((p) => {
           const slots = choices[p.id] ?? {};
           return (
-            <li key={p.id} className={`predrow predrow--${p.type}`}>
+            <li key={p.id} className={`predrow predrow--${p.type}`} data-id={p.id}>
               <button type="button" className="predrow__open" onClick={() => onOpen(p)}>
                 <span className="predrow__type">{predictionTypeRule(p.type)?.label}</span>
                 <Numbers prediction={p} chosen={(slot) => slot in slots} />

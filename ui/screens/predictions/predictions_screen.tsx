@@ -2,7 +2,7 @@
 // in which each number gets the record that backs it. The open editor or
 // detail is an overlay level with its own history entry (see
 // use_overlay_history.ts), so the back button closes it first.
-import { useCallback, useState } from 'react';
+import { useCallback, useRef, useState } from 'react';
 import { Icon, PageHeader, navigate, useDialogs } from '../../frame';
 import { predictionNumbersLine, type Prediction } from '../../core/predictions';
 import { appInfo } from '../../platform';
@@ -13,6 +13,7 @@ import { PredictionRows, TypeFilters, type TypeFilter } from './prediction_list'
 import { useCandidates } from './use_candidates';
 import { useOverlayHistory } from './use_overlay_history';
 import { useUnsaved } from './use_unsaved';
+import { useViewFocus } from './use_view_focus';
 import './predictions.css';
 
 export interface PredictionsScreenProps {
@@ -57,6 +58,13 @@ export function PredictionsScreen({ onOpenRecord, store = predictionStore }: Pre
   }, [reload]);
   const stepBackTo = useOverlayHistory(levelOf(view), onUserBack);
 
+  const root = useRef<HTMLDivElement>(null);
+  const lastShown = useRef<string | null>(null);
+  if (view.kind === 'detail') lastShown.current = view.prediction.id;
+  else if (view.kind === 'editor') lastShown.current = view.editing?.id ?? null;
+  const viewKey = view.kind === 'detail' ? `d:${detailKey(view.prediction)}` : view.kind === 'editor' ? `e:${view.editing?.id ?? ''}` : 'l';
+  useViewFocus(root, view.kind === 'list' ? { kind: 'list', lastId: lastShown.current } : { kind: view.kind }, viewKey);
+
   const show = (next: View) => {
     stepBackTo(levelOf(next));
     setView(next);
@@ -83,7 +91,7 @@ export function PredictionsScreen({ onOpenRecord, store = predictionStore }: Pre
   if (view.kind === 'detail') {
     const p = view.prediction;
     return (
-      <div className="page page--predictions">
+      <div className="page page--predictions" ref={root}>
         {notice}
         <PredictionDetail
           key={detailKey(p)}
@@ -103,7 +111,7 @@ export function PredictionsScreen({ onOpenRecord, store = predictionStore }: Pre
 
   const shown = filter === 'all' ? predictions : predictions.filter((p) => p.type === filter);
   return (
-    <div className="page page--predictions">
+    <div className="page page--predictions" ref={root}>
       <PageHeader
         kicker={`${appInfo.name} · 推算`}
         title="推算"
