@@ -49,7 +49,7 @@ class KbCommand : public ::testing::Test {
   fs::path dir_;
 };
 
-std::string shippedChecksum() { return core::knowledgeDocument()["checksum"].get<std::string>(); }
+std::string shippedChecksum() { return core::knowledge::knowledgeDocument()["checksum"].get<std::string>(); }
 
 TEST_F(KbCommand, ShippedDocumentVerifies) {
   CliRun r = run("kb verify");
@@ -61,7 +61,7 @@ TEST_F(KbCommand, IntegrityRowsOfTheSharedTable) {
   Json rows = core::testing::loadFixture("knowledge.json")["integrity"];
   int index = 0;
   for (const Json& row : rows) {
-    Json doc = core::knowledgeDocument();
+    Json doc = core::knowledge::knowledgeDocument();
     std::string checksum = doc["checksum"];
     std::string edit = row.value("checksum", "");
     std::string upper = checksum;
@@ -90,7 +90,7 @@ TEST_F(KbCommand, IntegrityRowsOfTheSharedTable) {
 }
 
 TEST_F(KbCommand, BrokenDocumentReportsItsLoadCheck) {
-  Json doc = core::knowledgeDocument();
+  Json doc = core::knowledge::knowledgeDocument();
   doc["content"]["gua"].erase(doc["content"]["gua"].begin());
   CliRun r = run("kb verify " + write("short.json", doc.dump()));
   EXPECT_EQ(r.status, 1);

@@ -18,7 +18,7 @@ int runDate(Args& args, Io& io) {
   if (words.empty() || words.size() > 2) return usageError(io, self, "需要日期 DATE，时间 TIME 可选");
   std::optional<std::string_view> time;
   if (words.size() == 2) time = words[1];
-  auto stamp = core::parseFormDate(words[0], time);
+  auto stamp = core::vocabulary::parseFormDate(words[0], time);
   if (!stamp) {
     io.err << "日期格式不对\n";
     return kExitFailed;

@@ -21,8 +21,8 @@ namespace veydra::cli {
 namespace {
 
 namespace fs = std::filesystem;
-using core::FileReading;
-using core::FileState;
+using core::records::FileReading;
+using core::records::FileState;
 
 int runDoctor(Args& args, Io& io);
 
@@ -72,7 +72,7 @@ FileReport examine(const fs::path& path, std::string_view label, std::string_vie
     return r;
   }
   // The program's own reading of the file; the lines below only explain it.
-  r.reading = core::readStoreFile(read.text, label);
+  r.reading = core::records::readStoreFile(read.text, label);
   if (std::string problem = core::jsonTextProblem(read.text); !problem.empty()) {
     io.out << "  JSON：无效。" << problem << '\n';
     if (read.text.rfind("\xEF\xBB\xBF", 0) == 0)
@@ -83,9 +83,9 @@ FileReport examine(const fs::path& path, std::string_view label, std::string_vie
     return r;
   }
   io.out << "  JSON：有效\n";
-  auto parsed = core::parseJson(read.text, nullptr, core::kStoreMaxDepth);
+  auto parsed = core::parseJson(read.text, nullptr, core::records::kStoreMaxDepth);
   if (!parsed) {
-    io.out << "  数据格式：内容嵌套超过 " << core::kStoreMaxDepth << " 层，程序读不了\n";
+    io.out << "  数据格式：内容嵌套超过 " << core::records::kStoreMaxDepth << " 层，程序读不了\n";
     return r;
   }
   core::Json value = std::move(*parsed);
@@ -93,7 +93,7 @@ FileReport examine(const fs::path& path, std::string_view label, std::string_vie
     io.out << "  数据格式：更新版本的Veydra写的数据文件（version " << core::toCompactJson(value["version"]) << "）\n";
     return r;
   }
-  auto envelope = core::envelopeOf(value);
+  auto envelope = core::records::envelopeOf(value);
   if (r.reading.state == FileState::kBad) {
     std::string why = !envelope.isObject       ? "内容不是一个对象"
                       : !envelope.formatMatches ? "format 不是 \"kq-almanac-store\""
@@ -169,9 +169,9 @@ int runDoctor(Args& args, Io& io) {
   if (!fs::exists(dir)) io.out << "（这个文件夹还不存在，程序启动时会建立它）\n";
   io.out << '\n';
 
-  FileReport store = examine(dir / storage::kStoreFileName, core::kStoreFileLabel, "数据文件", io);
+  FileReport store = examine(dir / storage::kStoreFileName, core::records::kStoreFileLabel, "数据文件", io);
   io.out << '\n';
-  FileReport backup = examine(dir / storage::kBackupFileName, core::kStoreBackupLabel, "备份文件", io);
+  FileReport backup = examine(dir / storage::kBackupFileName, core::records::kStoreBackupLabel, "备份文件", io);
   bool leftover = false;
   std::error_code ignored;
   for (const auto& entry : fs::directory_iterator(dir, ignored))
@@ -181,13 +181,13 @@ int runDoctor(Args& args, Io& io) {
     io.out << "\n另有临时文件（store.json.…tmp）：上次保存没有做完时留下的，程序不会读它，下次启动时会清掉它。\n";
 
   // The same rule as the program's start-up.
-  auto decision = core::decideStoreLoad(store.reading, backup.reading);
+  auto decision = core::records::decideStoreLoad(store.reading, backup.reading);
   io.out << "\n结论：";
   switch (decision.choice) {
-    case core::StoreLoadChoice::kUseStore:
+    case core::records::StoreLoadChoice::kUseStore:
       io.out << "程序会正常打开，使用数据文件里的 " << store.records - store.tombstones << " 条记录。\n";
       return kExitOk;
-    case core::StoreLoadChoice::kUseBackup:
+    case core::records::StoreLoadChoice::kUseBackup:
       io.out << "数据文件用不了，程序会改用备份文件里的 " << backup.records - backup.tombstones
              << " 条记录打开。下次保存时，备份的内容会写回数据文件。\n"
              << "备份是上一次保存之前的样子，最后一次改动可能不在里面。\n";
@@ -195,7 +195,7 @@ int runDoctor(Args& args, Io& io) {
         io.out << "保存之前，程序会把现在这个用不了的数据文件原样改名保留在旁边（store.json.damaged-日期-时间），"
                   "并在窗口里告诉你它在哪里；不会覆盖它，也不会把它当成备份。\n";
       return kExitOk;
-    case core::StoreLoadChoice::kFresh:
+    case core::records::StoreLoadChoice::kFresh:
       if (store.present)
         io.out << "数据文件是空的，里面没有记录，程序会从空白开始。\n";
       else if (backup.present)
@@ -203,8 +203,8 @@ int runDoctor(Args& args, Io& io) {
       else
         io.out << "还没有任何数据文件，程序会从空白开始（第一次使用时就是这样）。\n";
       return kExitOk;
-    case core::StoreLoadChoice::kFail:
-    case core::StoreLoadChoice::kNeedBackup:
+    case core::records::StoreLoadChoice::kFail:
+    case core::records::StoreLoadChoice::kNeedBackup:
       break;
   }
   io.out << "程序打不开数据，会在整个窗口显示：\n  “" << decision.error << "”\n\n怎么办：\n"

@@ -33,7 +33,7 @@ std::optional<std::string> sha256Digest(const std::string& text) {
   unsigned length = 0;
   if (EVP_Digest(text.data(), text.size(), digest.data(), &length, EVP_sha256(), nullptr) != 1 || length != 32)
     return std::nullopt;
-  return core::formatContentDigest(digest);
+  return core::knowledge::formatContentDigest(digest);
 }
 
 // kb verify [FILE]: the built-in document, or a document file in its format.
@@ -51,13 +51,13 @@ int runVerify(Args& args, Io& io) {
     }
     document = std::move(*parsed);
   } else {
-    document = core::knowledgeDocument();
+    document = core::knowledge::knowledgeDocument();
   }
-  if (std::string problem = core::checkKnowledgeBase(document); !problem.empty()) {
+  if (std::string problem = core::knowledge::checkKnowledgeBase(document); !problem.empty()) {
     io.err << "veydra-cli: " << problem << '\n';
     return kExitFailed;
   }
-  auto canonical = core::canonicalJson(document["content"]);
+  auto canonical = core::knowledge::canonicalJson(document["content"]);
   std::optional<std::string> computed = canonical.ok ? sha256Digest(*canonical.value) : std::nullopt;
   if (!computed) {
     io.out << "unverifiable\n";
@@ -65,7 +65,7 @@ int runVerify(Args& args, Io& io) {
     return kExitFailed;
   }
   std::string stored = document["checksum"].get<std::string>();
-  if (core::integrityOf(stored, *computed) == core::KbIntegrity::kOk) {
+  if (core::knowledge::integrityOf(stored, *computed) == core::knowledge::KbIntegrity::kOk) {
     io.out << "ok " << *computed << '\n';
     return kExitOk;
   }
@@ -78,7 +78,7 @@ int runCanonical(Args& args, Io& io) {
   if (args.rest().size() != 2) return usageError(io, self, "kb canonical 需要一个文件");
   std::string text;
   if (!readFile(args.rest()[1], text, io)) return kExitFailed;
-  auto canonical = core::canonicalJsonOfText(text);
+  auto canonical = core::knowledge::canonicalJsonOfText(text);
   if (!canonical.ok) {
     io.err << "veydra-cli: " << canonical.error << '\n';
     return kExitFailed;

@@ -39,7 +39,7 @@ int runList(Args& args, Io& io) {
   }
   for (const Json& s : view["sections"]) {
     const Json& key = s["key"];
-    std::string label = key.is_number_integer() ? core::pad2(key.get<long long>()) : key.dump();
+    std::string label = key.is_number_integer() ? core::vocabulary::pad2(key.get<long long>()) : key.dump();
     io.out << "术 " << label << "  " << s["rows"].size() << " 条\n";
     for (const Json& row : s["rows"])
       printRecordLine(row, live.index.record(row["i"].get<std::size_t>()).content, io);

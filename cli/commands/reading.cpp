@@ -11,7 +11,7 @@
 namespace veydra::cli {
 namespace {
 
-using core::NumberRole;
+using core::vocabulary::NumberRole;
 
 int runReading(Args& args, Io& io);
 
@@ -28,18 +28,18 @@ std::optional<int> parseInteger(std::string_view text) {
 }
 
 std::string numberList(const std::vector<int>& numbers) {
-  if (numbers.empty()) return std::string(core::kNoTime);
+  if (numbers.empty()) return std::string(core::vocabulary::kNoTime);
   std::string out;
-  for (int n : numbers) out += (out.empty() ? "" : " ") + core::pad2(n);
+  for (int n : numbers) out += (out.empty() ? "" : " ") + core::vocabulary::pad2(n);
   return out;
 }
 
-std::string hitText(const std::optional<core::SourceReading>& reading) {
-  core::HitStatus status = core::hitStatus(reading);
+std::string hitText(const std::optional<core::vocabulary::SourceReading>& reading) {
+  core::vocabulary::HitStatus status = core::vocabulary::hitStatus(reading);
   switch (status.kind) {
-    case core::HitStatus::Kind::kMiss: return "未中";
-    case core::HitStatus::Kind::kRole: return std::string(core::numberRoleInfo(*status.role).label);
-    case core::HitStatus::Kind::kPosition: return "第" + std::to_string(status.position) + "位";
+    case core::vocabulary::HitStatus::Kind::kMiss: return "未中";
+    case core::vocabulary::HitStatus::Kind::kRole: return std::string(core::vocabulary::numberRoleInfo(*status.role).label);
+    case core::vocabulary::HitStatus::Kind::kPosition: return "第" + std::to_string(status.position) + "位";
   }
   return "未中";
 }
@@ -55,9 +55,9 @@ int runReading(Args& args, Io& io) {
   std::optional<int> shu = parseInteger(*shuText);
   if (!shu) return usageError(io, self, "--shu 必须是整数，收到的是“" + *shuText + "”");
 
-  auto reading = core::parseSource(args.rest()[0], shu);
+  auto reading = core::vocabulary::parseSource(args.rest()[0], shu);
   if (json) {
-    io.out << core::toCompactJson(core::sourceReadingToJson(reading)) << '\n';
+    io.out << core::toCompactJson(core::vocabulary::sourceReadingToJson(reading)) << '\n';
     return kExitOk;
   }
   if (!reading) {
@@ -65,7 +65,7 @@ int runReading(Args& args, Io& io) {
     return kExitOk;
   }
   io.out << "类型：" << reading->type << '\n'
-         << "角色：" << (reading->role ? core::numberRoleInfo(*reading->role).label : "整组号码") << '\n'
+         << "角色：" << (reading->role ? core::vocabulary::numberRoleInfo(*reading->role).label : "整组号码") << '\n'
          << "开奖：" << reading->draw << '\n'
          << "平码：" << numberList(reading->front) << '\n'
          << "特码：" << numberList(reading->back) << '\n'

@@ -22,16 +22,16 @@ namespace {
 
 using core::Json;
 
-core::FileReading readingOf(const storage::Outcome<std::optional<std::string>>& loaded, std::string_view label,
-                            std::optional<core::StoreDocument>& document, const std::string& now) {
-  if (!loaded.ok) return {core::FileState::kHostError, loaded.error};
-  if (!*loaded.value) return {core::FileState::kMissing, {}};
+core::records::FileReading readingOf(const storage::Outcome<std::optional<std::string>>& loaded, std::string_view label,
+                            std::optional<core::records::StoreDocument>& document, const std::string& now) {
+  if (!loaded.ok) return {core::records::FileState::kHostError, loaded.error};
+  if (!*loaded.value) return {core::records::FileState::kMissing, {}};
   const std::string& text = **loaded.value;
-  if (text.empty()) return {core::FileState::kEmpty, {}};
-  auto read = core::readStoreDocument(text, label, now);
-  if (!read.ok) return {core::FileState::kBad, read.error};
+  if (text.empty()) return {core::records::FileState::kEmpty, {}};
+  auto read = core::records::readStoreDocument(text, label, now);
+  if (!read.ok) return {core::records::FileState::kBad, read.error};
   document = std::move(*read.value);
-  return {core::FileState::kGood, {}};
+  return {core::records::FileState::kGood, {}};
 }
 
 std::string nowIso() { return core::formatIsoTimestamp(static_cast<core::EpochMs>(std::time(nullptr)) * 1000); }
@@ -93,7 +93,7 @@ int runSearch(Args& args, Io& io) {
     int t = row["tier"].get<int>();
     if (t != tier) {
       tier = t;
-      io.out << core::kTierHeadings[t - 1] << "  " << view["tierCounts"][std::to_string(t)].get<int>() << " 条\n";
+      io.out << core::search::kTierHeadings[t - 1] << "  " << view["tierCounts"][std::to_string(t)].get<int>() << " 条\n";
     }
     printRecordLine(row, live.index.record(row["i"].get<std::size_t>()).content, io);
   }
@@ -107,48 +107,48 @@ bool readLiveRecords(const std::optional<std::string>& dataDir, LiveRecords& liv
   if (dataDir) folder = std::filesystem::path(*dataDir);
   storage::StoreService service(folder);
   const std::string now = nowIso();
-  std::optional<core::StoreDocument> store, backup;
-  core::FileReading storeReading = readingOf(service.loadStore(), core::kStoreFileLabel, store, now);
-  core::StoreLoadDecision decision = core::decideStoreLoad(storeReading, std::nullopt);
-  if (decision.choice == core::StoreLoadChoice::kNeedBackup) {
-    core::FileReading backupReading = readingOf(service.loadStoreBackup(), core::kStoreBackupLabel, backup, now);
-    decision = core::decideStoreLoad(storeReading, backupReading);
+  std::optional<core::records::StoreDocument> store, backup;
+  core::records::FileReading storeReading = readingOf(service.loadStore(), core::records::kStoreFileLabel, store, now);
+  core::records::StoreLoadDecision decision = core::records::decideStoreLoad(storeReading, std::nullopt);
+  if (decision.choice == core::records::StoreLoadChoice::kNeedBackup) {
+    core::records::FileReading backupReading = readingOf(service.loadStoreBackup(), core::records::kStoreBackupLabel, backup, now);
+    decision = core::records::decideStoreLoad(storeReading, backupReading);
   }
-  const core::StoreDocument* document = nullptr;
+  const core::records::StoreDocument* document = nullptr;
   switch (decision.choice) {
-    case core::StoreLoadChoice::kUseStore: document = &*store; live.file = std::string(storage::kStoreFileName); break;
-    case core::StoreLoadChoice::kUseBackup: document = &*backup; live.file = std::string(storage::kBackupFileName); break;
-    case core::StoreLoadChoice::kFresh: break;
-    case core::StoreLoadChoice::kFail:
-    case core::StoreLoadChoice::kNeedBackup:
+    case core::records::StoreLoadChoice::kUseStore: document = &*store; live.file = std::string(storage::kStoreFileName); break;
+    case core::records::StoreLoadChoice::kUseBackup: document = &*backup; live.file = std::string(storage::kBackupFileName); break;
+    case core::records::StoreLoadChoice::kFresh: break;
+    case core::records::StoreLoadChoice::kFail:
+    case core::records::StoreLoadChoice::kNeedBackup:
       io.err << "veydra-cli: " << (decision.error.empty() ? storeReading.message : decision.error) << '\n';
       return false;
   }
-  std::vector<core::Record> records;
+  std::vector<core::records::Record> records;
   if (document)
     for (const Json& row : document->records) {
-      core::Record r = core::recordFromJson(row);
+      core::records::Record r = core::records::recordFromJson(row);
       if (!r.isDeleted()) records.push_back(std::move(r));
     }
-  core::sortRecords(records);
+  core::records::sortRecords(records);
   live.index.load(std::move(records));
   return true;
 }
 
-bool takeFilters(Args& args, core::ViewRequest& request, std::string* problem) {
+bool takeFilters(Args& args, core::search::ViewRequest& request, std::string* problem) {
   bool missing = false;
   if (auto type = args.takeOption("type", &missing)) {
-    if (*type == core::kFilterAll) {
+    if (*type == core::vocabulary::kFilterAll) {
       request.type = *type;
-    } else if (auto key = core::typeKeyOf(*type)) {
-      request.type = std::string(core::lotteryTypeInfo(*key).key);
+    } else if (auto key = core::vocabulary::typeKeyOf(*type)) {
+      request.type = std::string(core::vocabulary::lotteryTypeInfo(*key).key);
     } else {
       *problem = "--type 只能是 all、aomen、hk、fc、dlt（或 澳术、香术、福术、体术）";
       return false;
     }
   }
   if (auto role = args.takeOption("role", &missing)) {
-    if (*role != core::kFilterAll && !core::numberRoleFromKey(*role)) {
+    if (*role != core::vocabulary::kFilterAll && !core::vocabulary::numberRoleFromKey(*role)) {
       *problem = "--role 只能是 all、flat、special";
       return false;
     }

@@ -17,7 +17,7 @@
 namespace veydra::cli {
 
 struct LiveRecords {
-  core::RecordIndex index;
+  core::search::RecordIndex index;
   std::string file;  // which file was read: "store.json", "store.json.bak" or "" (none yet)
 };
 
@@ -28,13 +28,13 @@ bool readLiveRecords(const std::optional<std::string>& dataDir, LiveRecords& liv
 
 // --type and --role: the key or `all`; a type may also be named by a label or
 // alias ("澳门"). Answers false with `*problem` set for an unknown value.
-bool takeFilters(Args& args, core::ViewRequest& request, std::string* problem);
+bool takeFilters(Args& args, core::search::ViewRequest& request, std::string* problem);
 
 // The options both commands take: --data-dir DIR, --json, --type, --role.
 struct ViewOptions {
   std::optional<std::string> dataDir;
   bool json = false;
-  core::ViewRequest request;
+  core::search::ViewRequest request;
 };
 
 // Takes the shared options and refuses unknown ones. Answers nullopt when the

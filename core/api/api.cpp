@@ -5,11 +5,11 @@ namespace veydra::core {
 const ApiTable& apiTable() {
   static const ApiTable table = [] {
     ApiTable t;
-    registerRecordsApi(t);
-    registerVocabularyApi(t);
-    registerSearchApi(t);
-    registerKnowledgeApi(t);
-    registerSettingsApi(t);
+    records::registerApi(t);
+    vocabulary::registerApi(t);
+    search::registerApi(t);
+    knowledge::registerApi(t);
+    settings::registerApi(t);
     backup::registerApi(t);
     predictions::registerApi(t);
     return t;

@@ -22,11 +22,11 @@ using ApiFunction = std::function<Json(const Json& args)>;
 using ApiTable = std::map<std::string, ApiFunction, std::less<>>;
 
 // Each subsystem adds its operations here (see api.cpp for the list).
-void registerRecordsApi(ApiTable& table);
-void registerVocabularyApi(ApiTable& table);
-void registerSearchApi(ApiTable& table);
-void registerKnowledgeApi(ApiTable& table);
-void registerSettingsApi(ApiTable& table);
+namespace records { void registerApi(ApiTable& table); }
+namespace vocabulary { void registerApi(ApiTable& table); }
+namespace search { void registerApi(ApiTable& table); }
+namespace knowledge { void registerApi(ApiTable& table); }
+namespace settings { void registerApi(ApiTable& table); }
 namespace backup { void registerApi(ApiTable& table); }
 namespace predictions { void registerApi(ApiTable& table); }
 

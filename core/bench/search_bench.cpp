@@ -19,9 +19,9 @@
 namespace {
 
 using veydra::core::Json;
-using veydra::core::Record;
-using veydra::core::RecordIndex;
-using veydra::core::ViewRequest;
+using veydra::core::records::Record;
+using veydra::core::search::RecordIndex;
+using veydra::core::search::ViewRequest;
 
 constexpr int kRecords = 20000;
 
@@ -85,8 +85,8 @@ const Json& searchRows() {
 
 std::vector<Record> searchRecords() {
   std::vector<Record> records;
-  for (const Json& row : searchRows()) records.push_back(veydra::core::recordFromJson(row));
-  veydra::core::sortRecords(records);
+  for (const Json& row : searchRows()) records.push_back(veydra::core::records::recordFromJson(row));
+  veydra::core::records::sortRecords(records);
   return records;
 }
 

@@ -24,6 +24,8 @@
 namespace {
 
 using namespace veydra::core;
+using namespace veydra::core::records;
+using namespace veydra::core::vocabulary;
 
 constexpr std::size_t kRecords = 20'000;
 

@@ -7,7 +7,7 @@
 #include <deque>
 #include <vector>
 
-namespace veydra::core {
+namespace veydra::core::knowledge {
 namespace {
 
 constexpr char kHex[] = "0123456789abcdef";
@@ -358,4 +358,4 @@ Result<std::string> canonicalJsonOfText(std::string_view text) {
   return canonicalJson(*value);
 }
 
-}  // namespace veydra::core
+}  // namespace veydra::core::knowledge

@@ -15,7 +15,7 @@
 #include "core/common/json.h"
 #include "core/common/result.h"
 
-namespace veydra::core {
+namespace veydra::core::knowledge {
 
 inline constexpr std::string_view kCanonicalNotFinite = "canonicalJson 不支持非有限数值";
 inline constexpr std::string_view kCanonicalUnsupportedPrefix = "canonicalJson 不支持的类型：";
@@ -40,4 +40,4 @@ Result<std::string> canonicalJsonOfText(std::string_view text);
 // JavaScript's Number::toString of a finite double (1, 1.2, 1e+21, 1e-7, 0 for -0).
 std::string javascriptNumberText(double value);
 
-}  // namespace veydra::core
+}  // namespace veydra::core::knowledge

@@ -7,7 +7,7 @@ string(REGEX REPLACE "(0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x
 file(WRITE "${OUTPUT}.tmp"
 "// Generated from the knowledge-base asset; do not edit.\n"
 "#include \"core/knowledge/knowledge_base.h\"\n\n"
-"namespace veydra::core {\nnamespace {\nconstexpr unsigned char kText[] = {\n${bytes}0};\n}  // namespace\n\n"
+"namespace veydra::core::knowledge {\nnamespace {\nconstexpr unsigned char kText[] = {\n${bytes}0};\n}  // namespace\n\n"
 "std::string_view knowledgeDocumentText() {\n"
-"  return {reinterpret_cast<const char*>(kText), sizeof kText - 1};\n}\n\n}  // namespace veydra::core\n")
+"  return {reinterpret_cast<const char*>(kText), sizeof kText - 1};\n}\n\n}  // namespace veydra::core::knowledge\n")
 file(RENAME "${OUTPUT}.tmp" "${OUTPUT}")

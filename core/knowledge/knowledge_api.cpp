@@ -4,7 +4,7 @@
 #include "core/knowledge/knowledge_base.h"
 #include "core/knowledge/reference.h"
 
-namespace veydra::core {
+namespace veydra::core::knowledge {
 namespace {
 
 Json optionalText(const std::optional<std::string>& v) { return v ? Json(*v) : Json(nullptr); }
@@ -18,7 +18,7 @@ Json mapOf(const KnowledgeLookups& l, const std::vector<std::string>& keys,
 
 }  // namespace
 
-void registerKnowledgeApi(ApiTable& t) {
+void registerApi(ApiTable& t) {
   t["knowledgeDocument"] = [](const Json&) { return knowledgeDocument(); };
   // "" or the message of the first failed load check; the built-in document
   // unless `document` is given.
@@ -77,4 +77,4 @@ void registerKnowledgeApi(ApiTable& t) {
   };
 }
 
-}  // namespace veydra::core
+}  // namespace veydra::core::knowledge

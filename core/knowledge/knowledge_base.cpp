@@ -5,7 +5,7 @@
 
 #include "core/common/utf.h"
 
-namespace veydra::core {
+namespace veydra::core::knowledge {
 namespace {
 
 std::size_t rowCount(const Json& content, const char* table) {
@@ -124,4 +124,4 @@ KbIntegrity integrityOf(std::string_view storedChecksum, std::string_view comput
   return lowered(storedChecksum) == lowered(computedDigest) ? KbIntegrity::kOk : KbIntegrity::kMismatch;
 }
 
-}  // namespace veydra::core
+}  // namespace veydra::core::knowledge

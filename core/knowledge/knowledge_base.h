@@ -17,7 +17,7 @@
 
 #include "core/common/json.h"
 
-namespace veydra::core {
+namespace veydra::core::knowledge {
 
 inline constexpr std::string_view kKnowledgeFormat = "jiugong-public-kb";
 
@@ -62,4 +62,4 @@ std::string formatContentDigest(const std::array<std::uint8_t, 32>& digest);
 // surrounding white space and without regard to letter case.
 KbIntegrity integrityOf(std::string_view storedChecksum, std::string_view computedDigest);
 
-}  // namespace veydra::core
+}  // namespace veydra::core::knowledge

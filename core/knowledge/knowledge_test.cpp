@@ -15,7 +15,7 @@
 #include "core/knowledge/reference.h"
 #include "core/tests/fixtures.h"
 
-namespace veydra::core {
+namespace veydra::core::knowledge {
 namespace {
 
 const Json& fixture() {
@@ -421,4 +421,4 @@ TEST(Reference, SearchScoresAndOrder) {
 }
 
 }  // namespace
-}  // namespace veydra::core
+}  // namespace veydra::core::knowledge

@@ -7,7 +7,7 @@
 
 #include "core/common/utf.h"
 
-namespace veydra::core {
+namespace veydra::core::knowledge {
 namespace {
 
 const Json& table(const Json& document, const char* name) {
@@ -199,4 +199,4 @@ std::vector<SearchHit> referenceSearch(const Json& document, std::string_view qu
   return hits;
 }
 
-}  // namespace veydra::core
+}  // namespace veydra::core::knowledge

@@ -15,7 +15,7 @@
 
 #include "core/common/json.h"
 
-namespace veydra::core {
+namespace veydra::core::knowledge {
 
 // A gua's own keywords, or its upper then lower trigram's, first kept, at most 8.
 std::vector<std::string> derivedKeywords(const Json& document, const Json& gua);
@@ -44,4 +44,4 @@ struct SearchHit {
 std::vector<SearchHit> referenceSearch(const Json& document, std::string_view query,
                                        const std::vector<ReferenceFigureText>& figures);
 
-}  // namespace veydra::core
+}  // namespace veydra::core::knowledge

@@ -4,7 +4,7 @@
 #include "core/common/utf.h"
 #include "core/records/record_order.h"
 
-namespace veydra::core {
+namespace veydra::core::records {
 namespace {
 
 std::optional<std::string_view> textField(const Json& row, const char* key) {
@@ -51,4 +51,4 @@ std::optional<std::string> repairedDayTime(std::optional<std::string_view> preci
   return noon;
 }
 
-}  // namespace veydra::core
+}  // namespace veydra::core::records

@@ -18,7 +18,7 @@
 
 #include "core/common/json.h"
 
-namespace veydra::core {
+namespace veydra::core::records {
 
 // The `occurred_at` the row should hold, or nullopt when it is left alone:
 // not exactly "day" precision, no or empty time, a time that does not read,
@@ -35,4 +35,4 @@ std::optional<std::string> repairedDayTime(std::optional<std::string_view> preci
 // std::invalid_argument when the text is not in the packed form.
 std::vector<std::pair<std::size_t, std::string>> dayPrecisionRepairsOfPacked(std::u16string_view packed);
 
-}  // namespace veydra::core
+}  // namespace veydra::core::records

@@ -1,6 +1,6 @@
 #include "core/records/ids.h"
 
-namespace veydra::core {
+namespace veydra::core::records {
 namespace {
 
 constexpr char kDigits36[] = "0123456789abcdefghijklmnopqrstuvwxyz";
@@ -44,4 +44,4 @@ std::string fallbackIdBody(EpochMs nowMs, RandomSource& random) {
 std::string newRecordId(RandomSource& random, EpochMs nowMs) { return newId("rec.", random, nowMs); }
 std::string newTagId(RandomSource& random, EpochMs nowMs) { return newId("tag.", random, nowMs); }
 
-}  // namespace veydra::core
+}  // namespace veydra::core::records

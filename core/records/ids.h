@@ -12,7 +12,7 @@
 
 #include "core/common/time.h"
 
-namespace veydra::core {
+namespace veydra::core::records {
 
 class RandomSource {
  public:
@@ -36,4 +36,4 @@ std::string newTagId(RandomSource& random, EpochMs nowMs);
 // Base-36 digits of a non-negative number, lowercase ("0" for 0).
 std::string toBase36(std::uint64_t value);
 
-}  // namespace veydra::core
+}  // namespace veydra::core::records

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-namespace veydra::core {
+namespace veydra::core::records {
 
 std::string versionSegment(std::string_view version) {
   if (!version.empty() && version.front() == 'v') return std::string(version);
@@ -28,4 +28,4 @@ std::string keySuffixOfPath(const std::optional<std::string>& path, std::string_
   return {};
 }
 
-}  // namespace veydra::core
+}  // namespace veydra::core::records

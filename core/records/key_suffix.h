@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-namespace veydra::core {
+namespace veydra::core::records {
 
 // `version` when it already begins with a lowercase "v", else "v" + version.
 std::string versionSegment(std::string_view version);
@@ -20,4 +20,4 @@ std::string versionSegment(std::string_view version);
 // The suffix for a page path; nullopt (no page) answers "".
 std::string keySuffixOfPath(const std::optional<std::string>& path, std::string_view version);
 
-}  // namespace veydra::core
+}  // namespace veydra::core::records

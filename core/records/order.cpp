@@ -4,7 +4,7 @@
 
 #include "core/common/utf.h"
 
-namespace veydra::core {
+namespace veydra::core::records {
 
 std::string_view effectiveTime(const Record& record) {
   std::optional<std::string_view> occurred;
@@ -22,4 +22,4 @@ void sortRecords(std::vector<Record>& records) {
                    [](const Record& a, const Record& b) { return compareRecords(a, b) < 0; });
 }
 
-}  // namespace veydra::core
+}  // namespace veydra::core::records

@@ -11,7 +11,7 @@
 
 #include "core/records/record.h"
 
-namespace veydra::core {
+namespace veydra::core::records {
 
 std::string_view effectiveTime(const Record& record);
 
@@ -35,4 +35,4 @@ int compareRecords(const Record& a, const Record& b);
 // Sorts in place by compareRecords; stable, so equal rows keep their order.
 void sortRecords(std::vector<Record>& records);
 
-}  // namespace veydra::core
+}  // namespace veydra::core::records

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <iterator>
 
-namespace veydra::core {
+namespace veydra::core::records {
 namespace {
 
 template <std::size_t N>
@@ -139,4 +139,4 @@ Json tagToJson(const Tag& t) {
   });
 }
 
-}  // namespace veydra::core
+}  // namespace veydra::core::records

@@ -14,7 +14,7 @@
 
 #include "core/common/json.h"
 
-namespace veydra::core {
+namespace veydra::core::records {
 
 // A key outside the known fields, remembered with the known key it followed
 // ("" when it came first) so that writing puts it back in the same place.
@@ -71,4 +71,4 @@ Tag tagFromJson(const Json& row);
 Json recordToJson(const Record& record);
 Json tagToJson(const Tag& tag);
 
-}  // namespace veydra::core
+}  // namespace veydra::core::records

@@ -7,7 +7,7 @@
 
 #include "core/records/order.h"
 
-namespace veydra::core {
+namespace veydra::core::records {
 std::optional<std::u16string_view> readPackedField(std::u16string_view packed, std::size_t& pos) {
   if (pos >= packed.size()) throw std::invalid_argument("packed order keys end inside a row");
   if (packed[pos] == u'~') {
@@ -65,4 +65,4 @@ std::vector<std::size_t> standardOrder(const std::vector<Record>& rows) {
   return order;
 }
 
-}  // namespace veydra::core
+}  // namespace veydra::core::records

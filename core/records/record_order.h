@@ -16,7 +16,7 @@
 
 #include "core/records/record.h"
 
-namespace veydra::core {
+namespace veydra::core::records {
 
 // Reads one packed field at `pos` and moves past it: nullopt for "~". The view
 // points into `packed`. Throws std::invalid_argument on a malformed field.
@@ -30,4 +30,4 @@ std::vector<std::size_t> standardOrderOfPacked(std::u16string_view packed);
 // Positions of `rows` in compareRecords order, equal rows in their given order.
 std::vector<std::size_t> standardOrder(const std::vector<Record>& rows);
 
-}  // namespace veydra::core
+}  // namespace veydra::core::records

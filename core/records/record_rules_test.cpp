@@ -14,7 +14,7 @@
 #include "core/common/utf.h"
 #include "core/tests/fixtures.h"
 
-namespace veydra::core {
+namespace veydra::core::records {
 namespace {
 
 const Json& table(const char* name) {
@@ -173,4 +173,4 @@ TEST(RecordOrder, EqualRowsKeepTheirPlaceAndBadPackingIsRefused) {
 }
 
 }  // namespace
-}  // namespace veydra::core
+}  // namespace veydra::core::records

@@ -4,7 +4,7 @@
 #include "core/records/record.h"
 #include "core/records/validation.h"
 
-namespace veydra::core {
+namespace veydra::core::records {
 namespace {
 
 std::optional<std::string> textOrNull(const Json& fields, const char* key) {
@@ -68,4 +68,4 @@ Result<Json> saveRecordRow(const Json& fields, const Json* existing, bool editin
   return Result<Json>::success(recordToJson(row));
 }
 
-}  // namespace veydra::core
+}  // namespace veydra::core::records

@@ -14,7 +14,7 @@
 #include "core/common/json.h"
 #include "core/common/result.h"
 
-namespace veydra::core {
+namespace veydra::core::records {
 
 // "" when the fields pass, else the message of the first failing check
 // (content before number). `fields` is the object the form hands in.
@@ -28,4 +28,4 @@ std::string recordFieldsError(const Json& fields);
 Result<Json> saveRecordRow(const Json& fields, const Json* existing, bool editing,
                            std::string_view nowIso, std::string_view newId);
 
-}  // namespace veydra::core
+}  // namespace veydra::core::records

@@ -13,7 +13,7 @@
 #include "core/records/tag_names.h"
 #include "core/records/validation.h"
 
-namespace veydra::core {
+namespace veydra::core::records {
 namespace {
 
 FileReading fileReadingArg(const Json& v) {
@@ -70,7 +70,7 @@ std::vector<std::string> textListArg(const Json& args, const char* name) {
 
 }  // namespace
 
-void registerRecordsApi(ApiTable& t) {
+void registerApi(ApiTable& t) {
   t["validateContent"] = [](const Json& a) {
     return Json(checkName(validateContent(textArg(a, "content"))));
   };
@@ -200,4 +200,4 @@ void registerRecordsApi(ApiTable& t) {
   };
 }
 
-}  // namespace veydra::core
+}  // namespace veydra::core::records

@@ -11,7 +11,7 @@
 #include "core/records/validation.h"
 #include "core/tests/fixtures.h"
 
-namespace veydra::core {
+namespace veydra::core::records {
 namespace {
 
 using testing::loadFixture;
@@ -174,9 +174,9 @@ TEST(StoreLoad, DecisionTable) {
 }
 
 }  // namespace
-}  // namespace veydra::core
+}  // namespace veydra::core::records
 
-namespace veydra::core {
+namespace veydra::core::records {
 namespace {
 
 TEST(StoreDocument, DeeplyNestedRowIsRefusedNotOverflowed) {
@@ -199,4 +199,4 @@ TEST(Json, NestingDepthSkipsBracketsInsideTexts) {
 }
 
 }  // namespace
-}  // namespace veydra::core
+}  // namespace veydra::core::records

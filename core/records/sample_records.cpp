@@ -4,7 +4,7 @@
 
 #include "core/records/record.h"
 
-namespace veydra::core {
+namespace veydra::core::records {
 
 const std::array<SampleRecord, 9> kSampleRecords = {{
     {"首次打开窗户飞向9位两只鸟马路对面近处", 18},
@@ -32,4 +32,4 @@ Json sampleRecordRows(EpochMs nowMs, const std::vector<std::string>& ids) {
   return rows;
 }
 
-}  // namespace veydra::core
+}  // namespace veydra::core::records

@@ -15,7 +15,7 @@
 #include "core/common/json.h"
 #include "core/common/time.h"
 
-namespace veydra::core {
+namespace veydra::core::records {
 
 struct SampleRecord {
   std::string_view content;
@@ -28,4 +28,4 @@ extern const std::array<SampleRecord, 9> kSampleRecords;
 // `nowMs`, with ids[i] as its id. `ids` must hold one id per sample.
 Json sampleRecordRows(EpochMs nowMs, const std::vector<std::string>& ids);
 
-}  // namespace veydra::core
+}  // namespace veydra::core::records

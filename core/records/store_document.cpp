@@ -1,6 +1,6 @@
 #include "core/records/store_document.h"
 
-namespace veydra::core {
+namespace veydra::core::records {
 
 StoreEnvelope envelopeOf(const Json& value) {
   StoreEnvelope e;
@@ -79,4 +79,4 @@ std::string writeStoreDocument(const StoreDocument& document) {
   return toCompactJson(out);
 }
 
-}  // namespace veydra::core
+}  // namespace veydra::core::records

@@ -16,7 +16,7 @@
 #include "core/common/json.h"
 #include "core/common/result.h"
 
-namespace veydra::core {
+namespace veydra::core::records {
 
 inline constexpr std::string_view kStoreFormat = "kq-almanac-store";
 inline constexpr std::string_view kStoreFileLabel = "桌面数据文件";
@@ -64,4 +64,4 @@ StoreDocument freshStoreDocument(std::string_view nowIso);
 // Compact JSON with the keys format, version, records, tags, updated_at.
 std::string writeStoreDocument(const StoreDocument& document);
 
-}  // namespace veydra::core
+}  // namespace veydra::core::records

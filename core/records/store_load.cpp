@@ -3,7 +3,7 @@
 #include "core/common/json_text.h"
 #include "core/records/store_document.h"
 
-namespace veydra::core {
+namespace veydra::core::records {
 
 namespace {
 
@@ -48,4 +48,4 @@ FileReading readingOfValue(const StoreEnvelope& envelope, std::string_view label
   return {FileState::kGood, {}};
 }
 
-}  // namespace veydra::core
+}  // namespace veydra::core::records

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-namespace veydra::core {
+namespace veydra::core::records {
 
 inline constexpr std::string_view kMessageBothUnusable = "桌面数据文件与备份都无法使用";
 
@@ -57,4 +57,4 @@ struct StoreEnvelope;
 // The reading of a parsed value's envelope (good, bad, or newer).
 FileReading readingOfValue(const StoreEnvelope& envelope, std::string_view label);
 
-}  // namespace veydra::core
+}  // namespace veydra::core::records

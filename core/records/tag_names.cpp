@@ -6,7 +6,7 @@
 #include "core/common/utf.h"
 #include "core/records/record.h"
 
-namespace veydra::core {
+namespace veydra::core::records {
 
 TagPlan planTagsByName(const Json& existing, const Json& names, std::string_view nowIso,
                        const std::vector<std::string>& newIds) {
@@ -39,4 +39,4 @@ TagPlan planTagsByName(const Json& existing, const Json& names, std::string_view
   return plan;
 }
 
-}  // namespace veydra::core
+}  // namespace veydra::core::records

@@ -14,7 +14,7 @@
 
 #include "core/common/json.h"
 
-namespace veydra::core {
+namespace veydra::core::records {
 
 struct TagPlan {
   // Each given non-empty trimmed name with its tag id, in the order first given.
@@ -29,4 +29,4 @@ struct TagPlan {
 TagPlan planTagsByName(const Json& existing, const Json& names, std::string_view nowIso,
                        const std::vector<std::string>& newIds);
 
-}  // namespace veydra::core
+}  // namespace veydra::core::records

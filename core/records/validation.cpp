@@ -6,7 +6,7 @@
 
 #include "core/common/utf.h"
 
-namespace veydra::core {
+namespace veydra::core::records {
 namespace {
 
 bool matchesDecimal(std::string_view s) {
@@ -74,4 +74,4 @@ std::string_view checkName(ShuCheck check) {
   return "ok";
 }
 
-}  // namespace veydra::core
+}  // namespace veydra::core::records

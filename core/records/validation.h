@@ -10,7 +10,7 @@
 
 #include "core/common/json.h"
 
-namespace veydra::core {
+namespace veydra::core::records {
 
 inline constexpr std::size_t kMaxContentCodePoints = 500;
 
@@ -38,4 +38,4 @@ std::optional<int> parseShu(const Json& value);
 std::string_view checkName(ContentCheck check);
 std::string_view checkName(ShuCheck check);
 
-}  // namespace veydra::core
+}  // namespace veydra::core::records

@@ -5,7 +5,7 @@
 
 #include "core/common/utf.h"
 
-namespace veydra::core {
+namespace veydra::core::search {
 namespace {
 
 using Mark = std::pair<std::size_t, std::size_t>;  // byte start, byte end
@@ -72,4 +72,4 @@ std::vector<std::string> digitKeywordsIn(std::string_view text, const std::vecto
   return out;
 }
 
-}  // namespace veydra::core
+}  // namespace veydra::core::search

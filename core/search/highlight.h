@@ -14,7 +14,7 @@
 
 #include "core/search/keywords.h"
 
-namespace veydra::core {
+namespace veydra::core::search {
 
 struct HighlightSegment {
   std::string text;
@@ -27,4 +27,4 @@ std::vector<HighlightSegment> highlightSegments(std::string_view text, const std
 // The digit keywords that occur in `text` (for the number badges of hits).
 std::vector<std::string> digitKeywordsIn(std::string_view text, const std::vector<Keyword>& keywords);
 
-}  // namespace veydra::core
+}  // namespace veydra::core::search

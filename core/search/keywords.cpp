@@ -9,7 +9,11 @@
 #include "core/common/utf.h"
 #include "core/records/order.h"
 
-namespace veydra::core {
+namespace veydra::core::search {
+
+using records::Record;
+using records::effectiveTime;
+
 namespace {
 
 bool allAsciiDigits(std::string_view s) {
@@ -134,4 +138,4 @@ std::vector<SearchHit> searchRecords(const std::vector<Record>& records, std::st
   return searchRecords(records, all, splitKeywords(query));
 }
 
-}  // namespace veydra::core
+}  // namespace veydra::core::search

@@ -20,7 +20,7 @@
 
 #include "core/records/record.h"
 
-namespace veydra::core {
+namespace veydra::core::search {
 
 struct Keyword {
   std::string text;
@@ -40,17 +40,17 @@ std::vector<Keyword> splitKeywords(std::string_view query);
 
 // 1 number equals, 2 in the content, 3 in the number's digits, 4 every
 // character somewhere in the content; nullopt when the keyword misses.
-std::optional<int> keywordTier(const Record& record, const Keyword& keyword);
+std::optional<int> keywordTier(const records::Record& record, const Keyword& keyword);
 
 // The same rule with the content test handed in: `inContent(needle)` answers
 // whether the record's content holds `needle` (the keyword or one of its
 // characters). The record index answers it from a scan made once per keystroke.
 template <class InContent>
-std::optional<int> keywordTierWith(const Record& record, const Keyword& keyword, InContent&& inContent);
+std::optional<int> keywordTierWith(const records::Record& record, const Keyword& keyword, InContent&& inContent);
 
 // The tier of a record for all keywords (the largest), or nullopt when one of
 // them misses or there is no keyword.
-std::optional<int> recordTier(const Record& record, const std::vector<Keyword>& keywords);
+std::optional<int> recordTier(const records::Record& record, const std::vector<Keyword>& keywords);
 
 // The heading of each tier's group of hits, tier 1 first.
 inline constexpr std::string_view kTierHeadings[] = {
@@ -63,10 +63,10 @@ struct SearchHit {
 
 // Hits among `records` (deleted ones skipped), sorted by tier, then by
 // occurred_at (else created_at) newest first, then by id.
-std::vector<SearchHit> searchRecords(const std::vector<Record>& records, std::string_view query);
+std::vector<SearchHit> searchRecords(const std::vector<records::Record>& records, std::string_view query);
 // `rank`, when given, is each record's place in the standard order
 // (compareRecords); it stands in for the time and id comparison of the sort.
-std::vector<SearchHit> searchRecords(const std::vector<Record>& records,
+std::vector<SearchHit> searchRecords(const std::vector<records::Record>& records,
                                      const std::vector<std::size_t>& candidates,
                                      const std::vector<Keyword>& keywords,
                                      const std::vector<std::uint32_t>* rank = nullptr);
@@ -76,11 +76,11 @@ bool containsText(std::string_view text, std::string_view needle);
 
 // The record number as decimal text without padding, as JavaScript's String()
 // writes a number; empty when the stored value is not a number.
-std::string shuText(const Record& record);
+std::string shuText(const records::Record& record);
 
 // The tier of a record for all keywords with the content test handed in.
 template <class InContent>
-std::optional<int> recordTierWith(const Record& record, const std::vector<Keyword>& keywords, InContent&& inContent) {
+std::optional<int> recordTierWith(const records::Record& record, const std::vector<Keyword>& keywords, InContent&& inContent) {
   if (keywords.empty()) return std::nullopt;
   int worst = 1;
   for (const Keyword& k : keywords) {
@@ -98,11 +98,11 @@ struct NumberDigits {
   std::size_t size = 0;
   bool integer = false;  // a whole number that can equal a keyword's value
 };
-NumberDigits numberDigits(const Record& record);
+NumberDigits numberDigits(const records::Record& record);
 }  // namespace internal
 
 template <class InContent>
-std::optional<int> keywordTierWith(const Record& record, const Keyword& keyword, InContent&& inContent) {
+std::optional<int> keywordTierWith(const records::Record& record, const Keyword& keyword, InContent&& inContent) {
   if (keyword.digit) {
     internal::NumberDigits d = internal::numberDigits(record);
     std::string_view number(d.buffer, d.size);
@@ -118,4 +118,4 @@ std::optional<int> keywordTierWith(const Record& record, const Keyword& keyword,
   return 4;
 }
 
-}  // namespace veydra::core
+}  // namespace veydra::core::search

@@ -14,7 +14,32 @@
 #include "core/vocabulary/display_formats.h"
 #include "core/vocabulary/filter_choices.h"
 
-namespace veydra::core {
+namespace veydra::core::search {
+
+using records::Record;
+using records::compareRecords;
+using records::effectiveTime;
+using records::recordFromJson;
+using vocabulary::LotteryType;
+using vocabulary::NumberIndexEntry;
+using vocabulary::NumberIndexSource;
+using vocabulary::NumberRole;
+using vocabulary::SourceReading;
+using vocabulary::buildNumberIndex;
+using vocabulary::formatEntered;
+using vocabulary::formatFullDate;
+using vocabulary::formatShortDate;
+using vocabulary::kFilterAll;
+using vocabulary::kLotteryTypes;
+using vocabulary::lotteryTypeFromKey;
+using vocabulary::lotteryTypeInfo;
+using vocabulary::numberRoleFromKey;
+using vocabulary::numberRoleInfo;
+using vocabulary::pad2;
+using vocabulary::parseSource;
+using vocabulary::readingRole;
+using vocabulary::typeKeyOf;
+
 namespace {
 
 Json segmentsJson(const std::vector<HighlightSegment>& segments) {
@@ -359,7 +384,7 @@ Json RecordIndex::view(const ViewRequest& q) const {
 
 Json RecordIndex::siblingLinks(const std::optional<std::string>& source) const {
   Json out = Json::object();
-  for (const auto& [number, id] : core::siblingLinks(records_, source)) {
+  for (const auto& [number, id] : search::siblingLinks(records_, source)) {
     for (std::size_t i = 0; i < records_.size(); ++i)
       if (records_[i].id == id && !records_[i].isDeleted()) {
         out[std::to_string(number)] = {{"id", id}, {"i", i}};
@@ -370,7 +395,7 @@ Json RecordIndex::siblingLinks(const std::optional<std::string>& source) const {
 }
 
 long long RecordIndex::firstOtherWithNumber(int number, std::string_view exceptId) const {
-  const Record* r = core::firstOtherWithNumber(records_, number, exceptId);
+  const Record* r = search::firstOtherWithNumber(records_, number, exceptId);
   return r ? static_cast<long long>(r - records_.data()) : -1;
 }
 
@@ -388,4 +413,4 @@ Json RecordIndex::numberIndex() const {
   return {{"entries", entries}, {"counts", typeCounts()}};
 }
 
-}  // namespace veydra::core
+}  // namespace veydra::core::search

@@ -27,7 +27,7 @@
 #include "core/vocabulary/number_role.h"
 #include "core/vocabulary/source_reading.h"
 
-namespace veydra::core {
+namespace veydra::core::search {
 
 struct ViewRequest {
   std::string type = "all";  // `all` or a type key
@@ -53,10 +53,10 @@ class RecordIndex {
 
   // Replaces the loaded list. Deleted rows are kept in place (positions stay
   // those of the caller's list) but never shown or counted.
-  void load(std::vector<Record> records);
+  void load(std::vector<records::Record> records);
   void loadJson(const Json& rows);
   std::size_t size() const { return records_.size(); }
-  const Record& record(std::size_t i) const { return records_[i]; }
+  const records::Record& record(std::size_t i) const { return records_[i]; }
 
   // What a screen shows for the request; see the members in view() below.
   Json view(const ViewRequest& request) const;
@@ -82,14 +82,14 @@ class RecordIndex {
 
  private:
   struct Reading {
-    std::optional<SourceReading> reading;
-    std::optional<LotteryType> type;
-    std::optional<NumberRole> role;  // readingRole of the reading
+    std::optional<vocabulary::SourceReading> reading;
+    std::optional<vocabulary::LotteryType> type;
+    std::optional<vocabulary::NumberRole> role;  // readingRole of the reading
   };
 
   Json rowJson(std::size_t i, int tier, const std::vector<Keyword>& keywords, bool digitNumberMarks) const;
 
-  std::vector<Record> records_;
+  std::vector<records::Record> records_;
   std::vector<Reading> readings_;
   // The records in the standard order, taken once per load: a search walks
   // them in it, so its hits come out sorted without comparing texts.
@@ -111,4 +111,4 @@ class RecordIndex {
                                     const std::vector<Keyword>& keywords) const;
 };
 
-}  // namespace veydra::core
+}  // namespace veydra::core::search

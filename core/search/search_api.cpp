@@ -6,7 +6,11 @@
 #include "core/search/sections.h"
 #include "core/search/siblings.h"
 
-namespace veydra::core {
+namespace veydra::core::search {
+
+using records::Record;
+using records::recordFromJson;
+
 namespace {
 
 std::vector<Record> recordsArg(const Json& args) {
@@ -42,7 +46,7 @@ Json segmentsJson(const std::vector<HighlightSegment>& segments) {
 
 }  // namespace
 
-void registerSearchApi(ApiTable& t) {
+void registerApi(ApiTable& t) {
   t["searchTexts"] = [](const Json&) {
     Json headings = Json::array();
     for (std::string_view h : kTierHeadings) headings.push_back(std::string(h));
@@ -96,4 +100,4 @@ void registerSearchApi(ApiTable& t) {
   };
 }
 
-}  // namespace veydra::core
+}  // namespace veydra::core::search

@@ -9,7 +9,10 @@
 #include "core/search/record_index.h"
 #include "core/tests/fixtures.h"
 
-namespace veydra::core {
+namespace veydra::core::search {
+
+using records::Record;
+
 namespace {
 
 // Every row of the shared table goes through the named operation, the same
@@ -56,9 +59,9 @@ TEST(Search, HighlightNeverCutsInsideACharacter) {
 }
 
 }  // namespace
-}  // namespace veydra::core
+}  // namespace veydra::core::search
 
-namespace veydra::core {
+namespace veydra::core::search {
 namespace {
 
 // Expected values list only the members a case is about: objects match when
@@ -168,4 +171,4 @@ TEST(RecordIndex, TypedSequenceAnswersAsFreshIndexes) {
 }
 
 }  // namespace
-}  // namespace veydra::core
+}  // namespace veydra::core::search

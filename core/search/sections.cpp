@@ -4,7 +4,10 @@
 #include <limits>
 #include <map>
 
-namespace veydra::core {
+namespace veydra::core::search {
+
+using records::Record;
+
 namespace {
 
 // Numbers ascending; a stored value that is no number sorts after all of them.
@@ -65,4 +68,4 @@ std::vector<NumberSection> takeRows(const std::vector<NumberSection>& sections, 
   return out;
 }
 
-}  // namespace veydra::core
+}  // namespace veydra::core::search

@@ -13,7 +13,7 @@
 #include "core/common/json.h"
 #include "core/records/record.h"
 
-namespace veydra::core {
+namespace veydra::core::search {
 
 struct NumberSection {
   Json key;  // the record number as stored
@@ -21,12 +21,12 @@ struct NumberSection {
 };
 
 // Sections over `records[i]` for every i in `rows` (all records without it).
-std::vector<NumberSection> groupByNumber(const std::vector<Record>& records,
+std::vector<NumberSection> groupByNumber(const std::vector<records::Record>& records,
                                          const std::vector<std::size_t>& rows);
-std::vector<NumberSection> groupByNumber(const std::vector<Record>& records);
+std::vector<NumberSection> groupByNumber(const std::vector<records::Record>& records);
 
 // At most `limit` rows in total; the section the limit falls in is cut short,
 // later ones left out; nothing when limit <= 0.
 std::vector<NumberSection> takeRows(const std::vector<NumberSection>& sections, long long limit);
 
-}  // namespace veydra::core
+}  // namespace veydra::core::search

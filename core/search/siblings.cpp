@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
-namespace veydra::core {
+namespace veydra::core::search {
+
+using records::Record;
 
 std::vector<std::pair<int, std::string>> siblingLinks(const std::vector<Record>& records,
                                                       const std::optional<std::string>& source) {
@@ -24,4 +26,4 @@ const Record* firstOtherWithNumber(const std::vector<Record>& records, int numbe
   return nullptr;
 }
 
-}  // namespace veydra::core
+}  // namespace veydra::core::search

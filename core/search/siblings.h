@@ -14,15 +14,15 @@
 
 #include "core/records/record.h"
 
-namespace veydra::core {
+namespace veydra::core::search {
 
 // Pairs (number, id) in the order found; `records` newest first. Deleted
 // records and records whose number is not a whole number are passed over.
-std::vector<std::pair<int, std::string>> siblingLinks(const std::vector<Record>& records,
+std::vector<std::pair<int, std::string>> siblingLinks(const std::vector<records::Record>& records,
                                                       const std::optional<std::string>& source);
 
 // The first record (in the order given) other than `exceptId` whose number is
 // `number`, whatever its source: the drawer's number buttons lead there.
-const Record* firstOtherWithNumber(const std::vector<Record>& records, int number, std::string_view exceptId);
+const records::Record* firstOtherWithNumber(const std::vector<records::Record>& records, int number, std::string_view exceptId);
 
-}  // namespace veydra::core
+}  // namespace veydra::core::search

@@ -2,7 +2,7 @@
 
 #include "core/common/json.h"
 
-namespace veydra::core {
+namespace veydra::core::settings {
 
 const ThemeOption* findTheme(std::string_view id) {
   for (const auto& t : kThemeOptions)
@@ -33,4 +33,4 @@ std::string formatSettings(const Settings& settings) {
   return toCompactJson(Json{{"theme", settings.theme}, {"size", settings.size}});
 }
 
-}  // namespace veydra::core
+}  // namespace veydra::core::settings

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-namespace veydra::core {
+namespace veydra::core::settings {
 
 struct Settings {
   std::string theme = "shouhui";
@@ -68,4 +68,4 @@ Settings parseSettings(std::optional<std::string_view> stored);
 // The stored form: {"theme":…,"size":…}, in this order.
 std::string formatSettings(const Settings& settings);
 
-}  // namespace veydra::core
+}  // namespace veydra::core::settings

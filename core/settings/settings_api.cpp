@@ -2,14 +2,14 @@
 #include "core/api/api.h"
 #include "core/settings/settings.h"
 
-namespace veydra::core {
+namespace veydra::core::settings {
 namespace {
 
 Json settingsToJson(const Settings& s) { return Json{{"theme", s.theme}, {"size", s.size}}; }
 
 }  // namespace
 
-void registerSettingsApi(ApiTable& t) {
+void registerApi(ApiTable& t) {
   // {text: stored text or null} → {theme, size}
   t["parseSettings"] = [](const Json& a) {
     auto text = optionalTextArg(a, "text");
@@ -42,4 +42,4 @@ void registerSettingsApi(ApiTable& t) {
   };
 }
 
-}  // namespace veydra::core
+}  // namespace veydra::core::settings

@@ -4,7 +4,7 @@
 #include "core/settings/settings.h"
 #include "core/tests/fixtures.h"
 
-namespace veydra::core {
+namespace veydra::core::settings {
 namespace {
 
 const Json& table(const char* name) {
@@ -63,4 +63,4 @@ TEST(Settings, FormatRefusesANonObject) {
 }
 
 }  // namespace
-}  // namespace veydra::core
+}  // namespace veydra::core::settings

@@ -5,7 +5,10 @@
 #include "core/common/time.h"
 #include "core/common/utf.h"
 
-namespace veydra::core {
+namespace veydra::core::vocabulary {
+
+using records::Record;
+
 namespace {
 
 // The first `count` UTF-16 units of a stored text, as the interface slices it.
@@ -88,4 +91,4 @@ FormDateParts splitForForm(std::string_view timestamp, std::string_view precisio
   return {isoDate(*local), clock(*local)};
 }
 
-}  // namespace veydra::core
+}  // namespace veydra::core::vocabulary

@@ -14,7 +14,7 @@
 
 #include "core/records/record.h"
 
-namespace veydra::core {
+namespace veydra::core::vocabulary {
 
 // The decimal digits of n, left-padded with "0" to two characters.
 std::string pad2(long long n);
@@ -25,11 +25,11 @@ inline constexpr std::string_view kNoTimeRecorded = "未记录时间";
 
 // "{M}月{D}日" for a day-precision record, "{M}月{D}日 {HH}:{mm}" in local time
 // for a minute-precision one; "" when occurred_at is missing or unreadable.
-std::string formatShortDate(const Record& record);
+std::string formatShortDate(const records::Record& record);
 
 // "YYYY-MM-DD · 记到日" for a day-precision record, the local "YYYY-MM-DD HH:mm"
 // for a minute-precision one, "未记录时间" when occurred_at is missing or unreadable.
-std::string formatFullDate(const Record& record);
+std::string formatFullDate(const records::Record& record);
 
 // The local date as "{M}月{D}日"; "—" for an unreadable timestamp.
 std::string formatMonthDay(std::string_view timestamp);
@@ -46,4 +46,4 @@ struct FormDateParts {
 // otherwise the local date and time. Both empty for an unreadable timestamp.
 FormDateParts splitForForm(std::string_view timestamp, std::string_view precision = "minute");
 
-}  // namespace veydra::core
+}  // namespace veydra::core::vocabulary

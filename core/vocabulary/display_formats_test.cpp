@@ -5,7 +5,10 @@
 #include "core/vocabulary/form_date.h"
 #include "core/vocabulary/vocabulary_fixture.h"
 
-namespace veydra::core {
+namespace veydra::core::vocabulary {
+
+using records::recordFromJson;
+
 namespace {
 
 using vocabulary_testing::ScopedTimeZone;
@@ -82,4 +85,4 @@ TEST(FormDate, EveryValidDateReadsBackAsItsOwnDay) {
 }
 
 }  // namespace
-}  // namespace veydra::core
+}  // namespace veydra::core::vocabulary

@@ -11,7 +11,7 @@
 #include "core/vocabulary/lottery_type.h"
 #include "core/vocabulary/number_role.h"
 
-namespace veydra::core {
+namespace veydra::core::vocabulary {
 
 struct TypeFilterChoice {
   std::string_view key;
@@ -42,4 +42,4 @@ inline constexpr std::array<RoleFilterChoice, kNumberRoles.size() + 1> kRoleFilt
   return out;
 }();
 
-}  // namespace veydra::core
+}  // namespace veydra::core::vocabulary

@@ -2,7 +2,7 @@
 
 #include "core/common/time.h"
 
-namespace veydra::core {
+namespace veydra::core::vocabulary {
 namespace {
 
 constexpr std::int64_t kMsPerDay = 86'400'000;
@@ -40,4 +40,4 @@ std::optional<std::string> parseFormDate(std::string_view date,
   return formatIsoTimestamp(*ms);
 }
 
-}  // namespace veydra::core
+}  // namespace veydra::core::vocabulary

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-namespace veydra::core {
+namespace veydra::core::vocabulary {
 
 // The ISO UTC timestamp, or nullopt when the date is not YYYY-MM-DD, names no
 // real day, lies in the years 0000–0099, or the time is not a real HH:MM of
@@ -20,4 +20,4 @@ namespace veydra::core {
 std::optional<std::string> parseFormDate(std::string_view date,
                                          std::optional<std::string_view> time);
 
-}  // namespace veydra::core
+}  // namespace veydra::core::vocabulary

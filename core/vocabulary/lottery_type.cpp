@@ -1,6 +1,6 @@
 #include "core/vocabulary/lottery_type.h"
 
-namespace veydra::core {
+namespace veydra::core::vocabulary {
 namespace {
 
 struct Alias {
@@ -33,4 +33,4 @@ std::optional<LotteryType> lotteryTypeFromKey(std::string_view key) {
   return std::nullopt;
 }
 
-}  // namespace veydra::core
+}  // namespace veydra::core::vocabulary

@@ -10,7 +10,7 @@
 #include <optional>
 #include <string_view>
 
-namespace veydra::core {
+namespace veydra::core::vocabulary {
 
 enum class LotteryType { kAomen, kHk, kFc, kDlt };
 
@@ -44,4 +44,4 @@ std::optional<LotteryType> typeKeyOf(std::string_view text);
 // Only the exact key ("aomen", "hk", "fc", "dlt"), for arguments that name a key.
 std::optional<LotteryType> lotteryTypeFromKey(std::string_view key);
 
-}  // namespace veydra::core
+}  // namespace veydra::core::vocabulary

@@ -8,7 +8,10 @@
 #include "core/common/utf.h"
 #include "core/vocabulary/source_reading.h"
 
-namespace veydra::core {
+namespace veydra::core::vocabulary {
+
+using records::Record;
+
 namespace {
 
 using EntryKey = std::tuple<std::string_view, int, int>;  // type key, role, number
@@ -67,4 +70,4 @@ const NumberIndexEntry* findIndexEntry(const std::vector<NumberIndexEntry>& inde
   return nullptr;
 }
 
-}  // namespace veydra::core
+}  // namespace veydra::core::vocabulary

@@ -15,7 +15,7 @@
 #include "core/vocabulary/lottery_type.h"
 #include "core/vocabulary/number_role.h"
 
-namespace veydra::core {
+namespace veydra::core::vocabulary {
 
 struct NumberIndexSource {
   std::size_t record;  // position of the record in the list given to buildNumberIndex
@@ -36,11 +36,11 @@ struct NumberIndexEntry {
 // occurred_at descending, records without one last, ties in the given order.
 // The answer refers to `records` by position, so keep the list unchanged while
 // the index is used.
-std::vector<NumberIndexEntry> buildNumberIndex(std::span<const Record> records);
+std::vector<NumberIndexEntry> buildNumberIndex(std::span<const records::Record> records);
 
 // The first entry for that type, role and number, or nullptr. The pointer
 // lives as long as `index` is unchanged.
 const NumberIndexEntry* findIndexEntry(const std::vector<NumberIndexEntry>& index, LotteryType type,
                                        NumberRole role, int number);
 
-}  // namespace veydra::core
+}  // namespace veydra::core::vocabulary

@@ -4,7 +4,11 @@
 
 #include "core/vocabulary/vocabulary_fixture.h"
 
-namespace veydra::core {
+namespace veydra::core::vocabulary {
+
+using records::Record;
+using records::recordFromJson;
+
 namespace {
 
 using vocabulary_testing::table;
@@ -63,4 +67,4 @@ TEST(NumberIndex, RecordsWithoutAnIntegerNumberHaveNoPlace) {
 }
 
 }  // namespace
-}  // namespace veydra::core
+}  // namespace veydra::core::vocabulary

@@ -1,6 +1,6 @@
 #include "core/vocabulary/number_limits.h"
 
-namespace veydra::core {
+namespace veydra::core::vocabulary {
 
 int numberLimit(LotteryType type, NumberRole role) {
   const NumberLimits& limits = lotteryTypeInfo(type).limits;
@@ -15,4 +15,4 @@ std::vector<int> numberRange(LotteryType type, NumberRole role) {
   return out;
 }
 
-}  // namespace veydra::core
+}  // namespace veydra::core::vocabulary

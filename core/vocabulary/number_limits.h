@@ -10,7 +10,7 @@
 #include "core/vocabulary/lottery_type.h"
 #include "core/vocabulary/number_role.h"
 
-namespace veydra::core {
+namespace veydra::core::vocabulary {
 
 // The highest number allowed for that type and role.
 int numberLimit(LotteryType type, NumberRole role);
@@ -18,4 +18,4 @@ int numberLimit(LotteryType type, NumberRole role);
 // The integers 1 … numberLimit(type, role), ascending.
 std::vector<int> numberRange(LotteryType type, NumberRole role);
 
-}  // namespace veydra::core
+}  // namespace veydra::core::vocabulary

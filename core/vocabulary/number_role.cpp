@@ -1,6 +1,6 @@
 #include "core/vocabulary/number_role.h"
 
-namespace veydra::core {
+namespace veydra::core::vocabulary {
 
 const NumberRoleInfo& numberRoleInfo(NumberRole role) {
   return kNumberRoles[static_cast<std::size_t>(role)];
@@ -12,4 +12,4 @@ std::optional<NumberRole> numberRoleFromKey(std::string_view key) {
   return std::nullopt;
 }
 
-}  // namespace veydra::core
+}  // namespace veydra::core::vocabulary

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string_view>
 
-namespace veydra::core {
+namespace veydra::core::vocabulary {
 
 enum class NumberRole { kFlat, kSpecial };
 
@@ -30,4 +30,4 @@ const NumberRoleInfo& numberRoleInfo(NumberRole role);
 // The exact key "flat" or "special"; anything else answers nullopt.
 std::optional<NumberRole> numberRoleFromKey(std::string_view key);
 
-}  // namespace veydra::core
+}  // namespace veydra::core::vocabulary

@@ -5,7 +5,7 @@
 #include "core/common/utf.h"
 #include "core/vocabulary/display_formats.h"
 
-namespace veydra::core {
+namespace veydra::core::vocabulary {
 namespace {
 
 struct Word {
@@ -273,4 +273,4 @@ std::string composeSource(LotteryType type, NumberRole role, long long number) {
   return out;
 }
 
-}  // namespace veydra::core
+}  // namespace veydra::core::vocabulary

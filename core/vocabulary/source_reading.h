@@ -21,7 +21,7 @@
 #include "core/vocabulary/lottery_type.h"
 #include "core/vocabulary/number_role.h"
 
-namespace veydra::core {
+namespace veydra::core::vocabulary {
 
 inline constexpr std::size_t kSourceReadUnits = 120;
 
@@ -62,4 +62,4 @@ HitStatus hitStatus(const std::optional<SourceReading>& reading);
 // The canonical role-form text: composeSource(kAomen, kFlat, 5) == "澳术平码 05".
 std::string composeSource(LotteryType type, NumberRole role, long long number);
 
-}  // namespace veydra::core
+}  // namespace veydra::core::vocabulary

@@ -7,7 +7,7 @@
 #include "core/vocabulary/vocabulary_fixture.h"
 #include "core/vocabulary/vocabulary_json.h"
 
-namespace veydra::core {
+namespace veydra::core::vocabulary {
 namespace {
 
 using vocabulary_testing::sourceOf;
@@ -125,4 +125,4 @@ TEST(SourceReading, SourcesOfOnlyDigitsAndSeparatorsNeedAType) {
 }
 
 }  // namespace
-}  // namespace veydra::core
+}  // namespace veydra::core::vocabulary

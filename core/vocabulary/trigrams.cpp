@@ -1,6 +1,6 @@
 #include "core/vocabulary/trigrams.h"
 
-namespace veydra::core {
+namespace veydra::core::vocabulary {
 
 TrigramLines trigramLines(std::string_view symbol) {
   for (const auto& t : kTrigramSymbols)
@@ -8,4 +8,4 @@ TrigramLines trigramLines(std::string_view symbol) {
   return {0, 0, 0};
 }
 
-}  // namespace veydra::core
+}  // namespace veydra::core::vocabulary

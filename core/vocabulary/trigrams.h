@@ -9,7 +9,7 @@
 #include <array>
 #include <string_view>
 
-namespace veydra::core {
+namespace veydra::core::vocabulary {
 
 using TrigramLines = std::array<int, 3>;
 
@@ -49,4 +49,4 @@ inline constexpr std::array<TrigramRingPlace, 8> kTrigramRing = {{
 // The lines of a trigram symbol; an unknown symbol reads as three broken lines.
 TrigramLines trigramLines(std::string_view symbol);
 
-}  // namespace veydra::core
+}  // namespace veydra::core::vocabulary

@@ -15,7 +15,11 @@
 #include "core/vocabulary/trigrams.h"
 #include "core/vocabulary/vocabulary_json.h"
 
-namespace veydra::core {
+namespace veydra::core::vocabulary {
+
+using records::Record;
+using records::recordFromJson;
+
 namespace {
 
 LotteryType typeArg(const Json& a, const char* name) {
@@ -56,7 +60,7 @@ Json roleJson(std::optional<NumberRole> role) {
 
 }  // namespace
 
-void registerVocabularyApi(ApiTable& t) {
+void registerApi(ApiTable& t) {
   t["lotteryTypes"] = [](const Json&) {
     Json out = Json::array();
     for (const auto& info : kLotteryTypes)
@@ -195,4 +199,4 @@ void registerVocabularyApi(ApiTable& t) {
   };
 }
 
-}  // namespace veydra::core
+}  // namespace veydra::core::vocabulary

@@ -3,7 +3,7 @@
 #include "core/api/api.h"
 #include "core/vocabulary/vocabulary_fixture.h"
 
-namespace veydra::core {
+namespace veydra::core::vocabulary {
 namespace {
 
 using vocabulary_testing::sourceOf;
@@ -66,7 +66,7 @@ TEST(VocabularyApi, AnyArgumentsAnswerWithoutThrowing) {
                            {"records", Json::object()}, {"index", 4}, {"timestamp", nullptr},
                            {"date", 2026}, {"time", 1}, {"reading", "x"}, {"symbol", 1}}};
   ApiTable vocabulary;
-  registerVocabularyApi(vocabulary);
+  registerApi(vocabulary);
   ASSERT_GT(vocabulary.size(), 20u);
   for (const auto& [name, fn] : vocabulary) {
     (void)fn;
@@ -103,4 +103,4 @@ TEST(VocabularyApi, KeysAndNumbersAreChecked) {
 }
 
 }  // namespace
-}  // namespace veydra::core
+}  // namespace veydra::core::vocabulary

@@ -2,7 +2,10 @@
 
 #include "core/records/record.h"
 
-namespace veydra::core {
+namespace veydra::core::vocabulary {
+
+using records::Record;
+
 namespace {
 
 Json numberList(const std::vector<int>& numbers) {
@@ -82,4 +85,4 @@ std::optional<int> shuOfJson(const Json& value) {
   return probe.shuInteger();
 }
 
-}  // namespace veydra::core
+}  // namespace veydra::core::vocabulary

@@ -14,7 +14,7 @@
 #include "core/vocabulary/number_index.h"
 #include "core/vocabulary/source_reading.h"
 
-namespace veydra::core {
+namespace veydra::core::vocabulary {
 
 Json sourceReadingToJson(const SourceReading& reading);
 Json sourceReadingToJson(const std::optional<SourceReading>& reading);  // null for none
@@ -31,4 +31,4 @@ Json numberIndexToJson(const std::vector<NumberIndexEntry>& index, std::span<con
 // (so that a text "5" never hits, as it would not in the interface).
 std::optional<int> shuOfJson(const Json& value);
 
-}  // namespace veydra::core
+}  // namespace veydra::core::vocabulary

@@ -39,7 +39,7 @@ class RecordIndexHandle {
     });
   }
   std::string view(const std::string& requestJson) const {
-    return answer([&] { return index_.view(veydra::core::viewRequestFromJson(parsed(requestJson))); });
+    return answer([&] { return index_.view(veydra::core::search::viewRequestFromJson(parsed(requestJson))); });
   }
   std::string facts(int i) const {
     return answer([&] { return i < 0 ? Json(nullptr) : index_.facts(static_cast<std::size_t>(i)); });
@@ -60,7 +60,7 @@ class RecordIndexHandle {
   int size() const { return static_cast<int>(index_.size()); }
 
  private:
-  veydra::core::RecordIndex index_;
+  veydra::core::search::RecordIndex index_;
 };
 
 }  // namespace

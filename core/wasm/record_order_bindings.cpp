@@ -14,7 +14,7 @@ namespace {
 
 std::string recordOrderPacked(const std::u16string& packed) {
   try {
-    auto order = veydra::core::standardOrderOfPacked(packed);
+    auto order = veydra::core::records::standardOrderOfPacked(packed);
     std::string out = "ok:";
     for (std::size_t i = 0; i < order.size(); ++i) {
       if (i) out.push_back(',');
@@ -30,7 +30,7 @@ std::string recordOrderPacked(const std::u16string& packed) {
 std::string dayPrecisionRepairsPacked(const std::u16string& packed) {
   try {
     veydra::core::Json out = veydra::core::Json::array();
-    for (auto& [row, noon] : veydra::core::dayPrecisionRepairsOfPacked(packed))
+    for (auto& [row, noon] : veydra::core::records::dayPrecisionRepairsOfPacked(packed))
       out.push_back(veydra::core::Json::array({row, noon}));
     return "ok:" + veydra::core::toCompactJson(out);
   } catch (const std::exception& e) {
