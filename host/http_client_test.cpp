@@ -43,15 +43,17 @@ TEST(HttpClient, UrlOutsideTheAllowListNeverReachesTheNetwork) {
 TEST(HttpClient, AdmittedRequestGetsStatusHeadersAndBody) {
   LoopbackServer server;
   HttpClient client(AllowList::parse(server.origin()));
-  auto r = await(client, {"r1", "PUT", server.origin() + "/kb", {{"Content-Type", "application/json"}},
-                          std::string("{}"), 5000});
+  auto r = await(
+      client, {"r1", "PUT", server.origin() + "/kb", {{"Content-Type", "application/json"}}, std::string("{}"), 5000});
   ASSERT_TRUE(r.ok) << r.error;
   EXPECT_EQ(server.accepted(), 1);  // the listener is real: refusals above are meaningful
   EXPECT_EQ(r.status, 201);
   EXPECT_EQ(r.body, "{\"ok\":true}");
   int traces = 0;
   for (const auto& [name, value] : r.headers) {
-    if (name == "content-type") EXPECT_EQ(value, "application/json");
+    if (name == "content-type") {
+      EXPECT_EQ(value, "application/json");
+    }
     if (name == "x-trace") ++traces;
   }
   EXPECT_EQ(traces, 2);

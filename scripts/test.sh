@@ -1,24 +1,54 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test: the C++ suites (ctest), the interface's
+# Sets up, builds and runs every test: the C++ suites (ctest), again in a Debug
+# build with AddressSanitizer and UndefinedBehaviorSanitizer, the interface's
 # unit tests (Vitest, including the WebAssembly core against the shared
 # fixtures) and the end-to-end tests in Chromium and in the real host window.
+# Warnings are errors here, and the C++ sources must match .clang-format.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
-scripts/build.sh || exit 1
+VEYDRA_WERROR=ON scripts/build.sh || exit 1
 
 logs=$(mktemp -d)
 export NO_COLOR=1
+jobs=$(nproc 2>/dev/null || echo 2)
 status=0
 run() {
   local name=$1; shift
   echo "== $name"
   "$@" 2>&1 | tee "$logs/$name.log"
   local rc=${PIPESTATUS[0]}
-  [ "$rc" -eq 0 ] || status=1
+  [ "$rc" -eq 0 ] || { status=1; echo "$name: exit $rc" >>"$logs/failed"; }
 }
 
-run ctest ctest --test-dir build --output-on-failure -j "$(nproc 2>/dev/null || echo 2)"
+run clang-format bash -c "git ls-files --cached --others --exclude-standard -- '*.cpp' '*.h' |
+  while read -r f; do [ -f \"\$f\" ] && echo \"\$f\"; done | xargs -r clang-format --dry-run --Werror"
+
+run ctest ctest --test-dir build --output-on-failure -j "$jobs"
+
+# The native tree once more in Debug with both sanitizers, in its own folder.
+# Reports go to files as well, so one inside a child process (the CLI tests run
+# veydra-cli) fails the run even when that test only looked at the output.
+echo "== build-asan"
+sanitizer_logs="$logs/sanitizers"
+mkdir -p "$sanitizer_logs"
+if cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVEYDRA_SANITIZE=ON -DVEYDRA_WERROR=ON \
+     -DVEYDRA_BUILD_BENCHMARKS=OFF >"$logs/build-asan.log" 2>&1 &&
+   cmake --build build-asan -j "$jobs" >>"$logs/build-asan.log" 2>&1; then
+  run ctest-asan env ASAN_OPTIONS="detect_leaks=1:log_path=$sanitizer_logs/asan" \
+    UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:log_path=$sanitizer_logs/ubsan" \
+    ctest --test-dir build-asan --output-on-failure -j "$jobs"
+  if [ -n "$(ls -A "$sanitizer_logs")" ]; then
+    cat "$sanitizer_logs"/*
+    status=1
+    echo "ctest-asan: sanitizer reports in $sanitizer_logs" >>"$logs/failed"
+  fi
+else
+  tail -n 40 "$logs/build-asan.log"
+  status=1
+  echo "build-asan: failed" >>"$logs/failed"
+fi
+
 run vitest npm test --silent
 if [ -f ui/vitest.e2e.config.ts ]; then
   run e2e npm run e2e --silent --workspace ui
@@ -26,10 +56,14 @@ fi
 
 echo
 echo "== summary"
-grep -hE 'tests passed|tests failed' "$logs/ctest.log" | tail -n 1
+for name in ctest ctest-asan; do
+  [ -f "$logs/$name.log" ] || continue
+  echo "$name: $(grep -hE 'tests passed|tests failed' "$logs/$name.log" | tail -n 1)"
+done
 for name in vitest e2e; do
   [ -f "$logs/$name.log" ] || continue
   echo "$name:"
   sed 's/\x1b\[[0-9;]*m//g' "$logs/$name.log" | grep -E '^ *(Test Files|Tests) ' | tail -n 2
 done
+[ -f "$logs/failed" ] && sed 's/^/failed: /' "$logs/failed"
 exit $status

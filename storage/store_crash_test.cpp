@@ -71,7 +71,9 @@ TEST(StoreCrash, SigkillAtRandomMomentsNeverTearsTheStoreOrItsBackup) {
     } else {
       EXPECT_GE(store, lastStore) << "the store went back in time";
       EXPECT_LE(backup, store) << "the backup is newer than the store";
-      if (backup >= 0) EXPECT_GE(backup, 1);
+      if (backup >= 0) {
+        EXPECT_GE(backup, 1);
+      }
     }
     if (HasFailure()) break;
     lastStore = store;

@@ -53,7 +53,9 @@ TEST_F(StoreServiceTest, AfterEachSaveTheBackupHoldsTheVersionBefore) {
     std::string version = R"({"v":)" + std::to_string(n) + "}";
     save(service, version);
     EXPECT_EQ(*service.loadStore().value, version);
-    if (n > 1) EXPECT_EQ(*service.loadStoreBackup().value, R"({"v":)" + std::to_string(n - 1) + "}");
+    if (n > 1) {
+      EXPECT_EQ(*service.loadStoreBackup().value, R"({"v":)" + std::to_string(n - 1) + "}");
+    }
   }
   EXPECT_FALSE(std::filesystem::exists(dir() / backupSideName()));
 }

@@ -84,10 +84,8 @@ TEST(CanonicalJson, ValueTableThroughTheOperation) {
   for (const Json& row : fixture()["canonicalValue"]) {
     Json answer = callApi("canonicalJson", Json{{"value", withSpecials(row["value"])}});
     ASSERT_TRUE(answer["ok"].get<bool>()) << answer.dump();
-    if (row.contains("error"))
-      EXPECT_EQ(answer["value"], (Json{{"ok", false}, {"error", row["error"]}})) << row.dump();
-    else
-      EXPECT_EQ(answer["value"], (Json{{"ok", true}, {"text", row["expected"]}})) << row.dump();
+    if (row.contains("error")) EXPECT_EQ(answer["value"], (Json{{"ok", false}, {"error", row["error"]}})) << row.dump();
+    else EXPECT_EQ(answer["value"], (Json{{"ok", true}, {"text", row["expected"]}})) << row.dump();
   }
 }
 
@@ -201,10 +199,13 @@ TEST(ShippedDocument, EveryTimestampAndBuiltinMark) {
   for (const char* table : {"gua", "symbol", "alias"})
     for (const Json& row : content()[table]) {
       EXPECT_EQ(row["created_at"], "2026-10-21T00:00:00+08:00");
-      if (row.contains("updated_at")) EXPECT_EQ(row["updated_at"], "2026-10-21T00:00:00+08:00");
+      if (row.contains("updated_at")) {
+        EXPECT_EQ(row["updated_at"], "2026-10-21T00:00:00+08:00");
+      }
       EXPECT_EQ(row["is_builtin"], 1);
-      if (std::string(table) != "alias") EXPECT_EQ(row["builtin_version"], 1);
-      else EXPECT_FALSE(row.contains("updated_at") || row.contains("builtin_version"));
+      if (std::string(table) != "alias") {
+        EXPECT_EQ(row["builtin_version"], 1);
+      } else EXPECT_FALSE(row.contains("updated_at") || row.contains("builtin_version"));
     }
 }
 
@@ -262,7 +263,7 @@ TEST(ShippedDocument, SymbolsAndTheirLinks) {
   std::map<std::string, int> categories;
   int withSub = 0;
   for (std::size_t i = 0; i < symbols.size(); ++i) {
-    char id[16];
+    char id[32];
     std::snprintf(id, sizeof id, "sym.%03zu", i + 1);
     EXPECT_EQ(symbols[i]["id"], id);
     ++categories[symbols[i]["category"]];
@@ -284,7 +285,9 @@ TEST(ShippedDocument, SymbolsAndTheirLinks) {
     previous = s;
     EXPECT_TRUE(l["gua_id"].get<std::string>().starts_with("ba."));
     EXPECT_TRUE(pairs.insert(s + ">" + l["gua_id"].get<std::string>()).second);
-    if (!links[s].empty()) EXPECT_GE(links[s].back()->at("weight").get<int>(), l["weight"].get<int>());
+    if (!links[s].empty()) {
+      EXPECT_GE(links[s].back()->at("weight").get<int>(), l["weight"].get<int>());
+    }
     links[s].push_back(&l);
   }
   EXPECT_EQ(links.size(), 89u);
@@ -299,16 +302,19 @@ TEST(ShippedDocument, SymbolsAndTheirLinks) {
   }
   EXPECT_EQ(bySize, (std::map<std::size_t, int>{{1, 47}, {2, 39}, {3, 1}, {8, 2}}));
   EXPECT_EQ(principal, 58);
-  EXPECT_EQ(*links["sym.001"][0], (Json{{"symbol_id", "sym.001"}, {"gua_id", "ba.qian"}, {"weight", 3}, {"note", "乾为天"}}));
+  EXPECT_EQ(*links["sym.001"][0],
+            (Json{{"symbol_id", "sym.001"}, {"gua_id", "ba.qian"}, {"weight", 3}, {"note", "乾为天"}}));
   EXPECT_EQ(links["sym.002"][1]->at("note"), "高地属艮");
-  EXPECT_EQ(*links["sym.088"][0], (Json{{"symbol_id", "sym.088"}, {"gua_id", "ba.kan"}, {"weight", 1}, {"note", "坎一"}}));
-  EXPECT_EQ(*links["sym.089"][0], (Json{{"symbol_id", "sym.089"}, {"gua_id", "ba.qian"}, {"weight", 1}, {"note", "金"}}));
+  EXPECT_EQ(*links["sym.088"][0],
+            (Json{{"symbol_id", "sym.088"}, {"gua_id", "ba.kan"}, {"weight", 1}, {"note", "坎一"}}));
+  EXPECT_EQ(*links["sym.089"][0],
+            (Json{{"symbol_id", "sym.089"}, {"gua_id", "ba.qian"}, {"weight", 1}, {"note", "金"}}));
 }
 
 TEST(ShippedDocument, AliasesInThreeRuns) {
   const Json& aliases = content()["alias"];
   for (std::size_t i = 0; i < aliases.size(); ++i) {
-    char id[16];
+    char id[32];
     std::snprintf(id, sizeof id, "al.%04zu", i + 1);
     EXPECT_EQ(aliases[i]["id"], id);
     EXPECT_EQ(aliases[i]["norm"], aliases[i]["term"]);
@@ -357,7 +363,8 @@ TEST(ShippedDocument, RowsAsWrittenOut) {
   for (std::size_t i = 0; i < 8; ++i) {
     const Json& row = content()["gua"][i];
     const Json& expected = tables["trigrams"][i];
-    for (auto it = expected.begin(); it != expected.end(); ++it) EXPECT_EQ(row[it.key()], it.value()) << row["id"] << " " << it.key();
+    for (auto it = expected.begin(); it != expected.end(); ++it)
+      EXPECT_EQ(row[it.key()], it.value()) << row["id"] << " " << it.key();
   }
   for (std::size_t i = 0; i < 64; ++i)
     EXPECT_EQ(content()["gua"][8 + i]["name"], tables["hexagramNames"][i]) << "hexagram " << i + 1;
@@ -368,7 +375,9 @@ TEST(ShippedDocument, RowsAsWrittenOut) {
       EXPECT_EQ(row["name"], name);
       EXPECT_EQ(row["category"], group["category"]) << name;
       const Json& sub = tables["subCategories"];
-      EXPECT_EQ(row["sub_category"], sub.contains(name.get<std::string>()) ? sub[name.get<std::string>()] : Json(nullptr)) << name;
+      EXPECT_EQ(row["sub_category"],
+                sub.contains(name.get<std::string>()) ? sub[name.get<std::string>()] : Json(nullptr))
+          << name;
     }
   EXPECT_EQ(next, content()["symbol"].size());
 }
@@ -403,7 +412,7 @@ TEST(Reference, SearchScoresAndOrder) {
     return out;
   };
   EXPECT_EQ(brief("乾"), (std::vector<std::string>{"palace:6:乾宫:5", "bagua:ba.qian:乾:5", "hexagram:hx.0001:乾为天:5",
-                                                  "bagua:ba.li:离:1"}));
+                                                   "bagua:ba.li:离:1"}));
   EXPECT_EQ(brief(" 6 "), (std::vector<std::string>{"bagua:ba.qian:乾:1"}));
   EXPECT_EQ(brief("东南"), (std::vector<std::string>{"palace:4:巽宫:1", "bagua:ba.xun:巽:1"}));
   EXPECT_EQ(brief("相位"), (std::vector<std::string>{"figure:fig.xiangwei:相位图 · 三观界形法术数图:3"}));
