@@ -66,8 +66,7 @@ const Command& commandNamed(std::string_view name) {
 }
 
 int usageError(Io& io, const Command& command, std::string_view message) {
-  io.err << "veydra-cli: " << message << "\n用法: veydra-cli " << command.name << ' '
-         << command.usage << '\n';
+  io.err << "veydra-cli: " << message << "\n用法: veydra-cli " << command.name << ' ' << command.usage << '\n';
   return kExitUsage;
 }
 

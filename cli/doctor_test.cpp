@@ -39,7 +39,7 @@ const char* kGood =
 
 struct Case {
   const char* name;
-  std::optional<std::string> store;  // nullopt: no file
+  std::optional<std::string> store;   // nullopt: no file
   std::optional<std::string> backup;  // nullopt: no file
   int status;
   std::vector<std::string> says;
@@ -68,41 +68,71 @@ INSTANTIATE_TEST_SUITE_P(
     Folders, DoctorTest,
     ::testing::Values(
         Case{"Empty", std::nullopt, std::nullopt, 0, {"不存在", "从空白开始"}},
-        Case{"Good", kGood, std::nullopt, 0,
+        Case{"Good",
+             kGood,
+             std::nullopt,
+             0,
              {"共 3 条，其中 1 条已删除", "2 条在用", "2026-01-03T04:05:06.000Z", "使用数据文件里的 2 条记录"}},
-        Case{"BrokenStoreGoodBackup", "{", kGood, 0,
+        Case{"BrokenStoreGoodBackup",
+             "{",
+             kGood,
+             0,
              {"JSON：无效。parse error at line 1, column 2", "改用备份文件里的 2 条记录",
               "原样改名保留在旁边（store.json.damaged-日期-时间）"}},
         // The interface's JSON.parse refuses a byte order mark, so the program does too.
-        Case{"MarkBeforeTheJson", "\xEF\xBB\xBF{\"format\":\"kq-almanac-store\",\"version\":1,\"records\":[],\"tags\":[]}",
-             std::nullopt, 1, {"BOM", "“桌面数据文件 不是有效的 JSON”"}},
+        Case{"MarkBeforeTheJson",
+             "\xEF\xBB\xBF{\"format\":\"kq-almanac-store\",\"version\":1,\"records\":[],\"tags\":[]}",
+             std::nullopt,
+             1,
+             {"BOM", "“桌面数据文件 不是有效的 JSON”"}},
         Case{"EmptyStoreNoBackup", "", std::nullopt, 0, {"数据文件是空的", "从空白开始"}},
         // The saves of an empty run would replace it: the program stops and names both files.
-        Case{"UnreadableBackupStopsTheStart", std::nullopt, "\xff", 1,
+        Case{"UnreadableBackupStopsTheStart",
+             std::nullopt,
+             "\xff",
+             1,
              {"备份文件在，但是读不出来", "“桌面数据文件与备份都无法使用：数据文件 store.json 不存在；读取 ",
               "store.json.bak 失败：stream did not contain valid UTF-8”"}},
-        Case{"NewerProgramsStore", R"({"format":"kq-almanac-store","version":2,"records":[],"tags":[]})", kGood, 1,
+        Case{"NewerProgramsStore",
+             R"({"format":"kq-almanac-store","version":2,"records":[],"tags":[]})",
+             kGood,
+             1,
              {"更新版本的Veydra写的数据文件（version 2）",
               "“桌面数据文件 来自更新版本的 Veydra（version 2），这个版本打不开它。", "请安装新版本"}},
         // The texts JSON.parse takes (and the program opens) are JSON here too.
         Case{"LoneSurrogateEscape",
              R"({"format":"kq-almanac-store","version":1,"records":[{"id":"rec.a","content":"\ud800"}],"tags":[]})",
-             std::nullopt, 0, {"JSON：有效", "使用数据文件里的 1 条记录"}},
+             std::nullopt,
+             0,
+             {"JSON：有效", "使用数据文件里的 1 条记录"}},
         Case{"NumberBeyondDoubleRange",
-             R"({"format":"kq-almanac-store","version":1,"records":[{"id":"rec.a","shu":1e400}],"tags":[]})", std::nullopt,
-             0, {"JSON：有效", "使用数据文件里的 1 条记录"}},
-        Case{"NulAfterTheValue", std::string(R"({"format":"kq-almanac-store","version":1,"records":[],"tags":[]})") + '\0',
-             std::nullopt, 1, {"after the JSON value", "“桌面数据文件 不是有效的 JSON”"}},
+             R"({"format":"kq-almanac-store","version":1,"records":[{"id":"rec.a","shu":1e400}],"tags":[]})",
+             std::nullopt,
+             0,
+             {"JSON：有效", "使用数据文件里的 1 条记录"}},
+        Case{"NulAfterTheValue",
+             std::string(R"({"format":"kq-almanac-store","version":1,"records":[],"tags":[]})") + '\0',
+             std::nullopt,
+             1,
+             {"after the JSON value", "“桌面数据文件 不是有效的 JSON”"}},
         Case{"DeepMemberBesideAGoodBackup",
              "{\"format\":\"kq-almanac-store\",\"version\":1,\"records\":[{\"id\":\"rec.a\",\"x\":" +
                  std::string(100000, '[') + std::string(100000, ']') + "}],\"tags\":[]}",
-             kGood, 0, {"嵌套超过 512 层", "改用备份文件里的 2 条记录"}},
+             kGood,
+             0,
+             {"嵌套超过 512 层", "改用备份文件里的 2 条记录"}},
         Case{"BrokenStoreNoBackup", "{\"format\":", std::nullopt, 1, {"“桌面数据文件 不是有效的 JSON”"}},
-        Case{"ForeignDocument", R"({"format":"kq-almanac-kb","version":1,"records":[],"tags":[]})", "", 1,
+        Case{"ForeignDocument",
+             R"({"format":"kq-almanac-kb","version":1,"records":[],"tags":[]})",
+             "",
+             1,
              {"format 不是 \"kq-almanac-store\"", "“桌面数据文件 不是Veydra的桌面数据文件”"}},
         Case{"MissingStoreEmptyBackup", std::nullopt, "", 1, {"空文件", "“桌面数据文件与备份都无法使用”"}},
         Case{"EmptyStoreGoodBackup", "", kGood, 0, {"改用备份文件"}},
-        Case{"BadBytes", "{\"a\":\"\xff\"}", kGood, 1,
+        Case{"BadBytes",
+             "{\"a\":\"\xff\"}",
+             kGood,
+             1,
              {"不是有效的 UTF-8", "失败：stream did not contain valid UTF-8”", "把 store.json 移到别处"}},
         Case{"NotAStoreButJsonBackupBroken", "[]", "[", 1, {"内容不是一个对象"}}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -119,10 +149,10 @@ TEST(Doctor, DataFolderThatCannotBeCreatedIsTheProgramsError) {
     int status;
     std::string says;
   };
-  for (const Folder& f : {Folder{root / "a-file", 1, "“创建应用数据目录失败：File exists (os error 17)”"},
-                          Folder{root / "a-file" / "com.orvane.veydra", 1,
-                                 "“创建应用数据目录失败：Not a directory (os error 20)”"},
-                          Folder{root / "new" / "com.orvane.veydra", 0, "从空白开始"}}) {
+  for (const Folder& f :
+       {Folder{root / "a-file", 1, "“创建应用数据目录失败：File exists (os error 17)”"},
+        Folder{root / "a-file" / "com.orvane.veydra", 1, "“创建应用数据目录失败：Not a directory (os error 20)”"},
+        Folder{root / "new" / "com.orvane.veydra", 0, "从空白开始"}}) {
     CliRun r = run("doctor --data-dir '" + f.dir.string() + "'");
     EXPECT_EQ(r.status, f.status) << r.out;
     EXPECT_NE(r.out.find(f.says), std::string::npos) << f.says << "\n" << r.out;

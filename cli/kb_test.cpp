@@ -3,11 +3,11 @@
 // interface give the same states.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sys/wait.h>
 
 #include "core/knowledge/knowledge_base.h"
 #include "core/tests/fixtures.h"
@@ -69,10 +69,12 @@ TEST_F(KbCommand, IntegrityRowsOfTheSharedTable) {
     if (edit == "upper") doc["checksum"] = "sha256:" + upper.substr(7);
     if (edit == "trailing-blank") doc["checksum"] = checksum + " ";
     if (edit == "upper-trailing") doc["checksum"] = "sha256:" + upper.substr(7) + " \t\n";
-    if (edit == "last-digit") doc["checksum"] = checksum.substr(0, checksum.size() - 1) + (checksum.back() == '0' ? "1" : "0");
+    if (edit == "last-digit")
+      doc["checksum"] = checksum.substr(0, checksum.size() - 1) + (checksum.back() == '0' ? "1" : "0");
     if (row.contains("change")) {
       const Json& c = row["change"];
-      doc["content"][c["table"].get<std::string>()][c["row"].get<std::size_t>()][c["field"].get<std::string>()] = c["value"];
+      doc["content"][c["table"].get<std::string>()][c["row"].get<std::size_t>()][c["field"].get<std::string>()] =
+          c["value"];
     }
     std::string path = write("doc" + std::to_string(index++) + ".json", doc.dump(1));
     CliRun r = run("kb verify " + path);

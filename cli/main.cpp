@@ -37,8 +37,7 @@ int main(int argc, char** argv) {
     if (command.name != words[0]) continue;
     Args args(std::vector<std::string>(words.begin() + 1, words.end()));
     if (args.takeFlag("help")) {
-      std::cout << "用法: veydra-cli " << command.name << ' ' << command.usage << '\n'
-                << command.summary << '\n';
+      std::cout << "用法: veydra-cli " << command.name << ' ' << command.usage << '\n' << command.summary << '\n';
       return kExitOk;
     }
     try {

@@ -25,8 +25,7 @@ std::string quoted(const std::string& word) {
 }
 
 CliRun runCli(const std::vector<std::string>& words, const std::string& zone = "UTC") {
-  auto errPath = std::filesystem::temp_directory_path() /
-                 ("veydra-cli-err-" + std::to_string(::getpid()) + ".txt");
+  auto errPath = std::filesystem::temp_directory_path() / ("veydra-cli-err-" + std::to_string(::getpid()) + ".txt");
   std::string command = "TZ=" + quoted(zone) + " " + quoted(VEYDRA_CLI_PATH);
   for (const auto& w : words) command += " " + quoted(w);
   command += " 2>" + quoted(errPath.string());
@@ -49,10 +48,9 @@ CliRun runCli(const std::vector<std::string>& words, const std::string& zone = "
 TEST(ReadingCommand, PrintsTheReadingAsCompactJson) {
   CliRun r = runCli({"reading", "澳门 01.02.03.04.05.06.07", "--shu", "7", "--json"});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out,
-            R"({"type":"澳术","draw":"01.02.03.04.05.06.07","numbers":[1,2,3,4,5,6,7],)"
-            R"("front":[1,2,3,4,5,6],"back":[7],"hitIndex":6,"role":null})"
-            "\n");
+  EXPECT_EQ(r.out, R"({"type":"澳术","draw":"01.02.03.04.05.06.07","numbers":[1,2,3,4,5,6,7],)"
+                   R"("front":[1,2,3,4,5,6],"back":[7],"hitIndex":6,"role":null})"
+                   "\n");
 }
 
 TEST(ReadingCommand, PrintsNullForATextWithoutReading) {
@@ -69,8 +67,7 @@ TEST(ReadingCommand, PlainOutputNamesTypeRoleDrawNumbersAndHit) {
     std::string text, shu, expected;
   };
   const Case cases[] = {
-      {"香港 特别号 8", "3",
-       "类型：香术\n角色：特码\n开奖：香术特码 08\n平码：—\n特码：08\n命中：未中\n"},
+      {"香港 特别号 8", "3", "类型：香术\n角色：特码\n开奖：香术特码 08\n平码：—\n特码：08\n命中：未中\n"},
       {"澳术平码 05", "5", "类型：澳术\n角色：平码\n开奖：澳术平码 05\n平码：05\n特码：—\n命中：平码\n"},
       {"大乐透 01.02.03.04.05.06.07", "6",
        "类型：体术\n角色：整组号码\n开奖：01.02.03.04.05.06.07\n平码：01 02 03 04 05\n特码：06 07\n"

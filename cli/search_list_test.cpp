@@ -49,9 +49,7 @@ class SearchListCli : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
 
-  void write(const std::string& name, const std::string& text) {
-    std::ofstream(dir_ / name, std::ios::binary) << text;
-  }
+  void write(const std::string& name, const std::string& text) { std::ofstream(dir_ / name, std::ios::binary) << text; }
   void writeStore(const std::string& records) {
     write("store.json", R"({"format":"kq-almanac-store","version":1,"records":[)" + records +
                             R"(],"tags":[],"updated_at":"2026-12-01T00:00:00.000Z"})");
@@ -120,8 +118,8 @@ TEST_F(SearchListCli, ListPrintsNumberSectionsAscending) {
 
 TEST_F(SearchListCli, UnusableStoreFallsBackToTheBackup) {
   write("store.json", "{ not json");
-  write("store.json.bak", R"({"format":"kq-almanac-store","version":1,"records":[)" + std::string(kRecords) +
-                              R"(],"tags":[]})");
+  write("store.json.bak",
+        R"({"format":"kq-almanac-store","version":1,"records":[)" + std::string(kRecords) + R"(],"tags":[]})");
   CliRun r = runCli(with({"list", "--json"}));
   EXPECT_EQ(r.status, 0);
   EXPECT_NE(r.out.find("rec.ten"), std::string::npos);

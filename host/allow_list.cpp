@@ -74,9 +74,8 @@ AllowList AllowList::parse(std::string_view origins) {
 bool AllowList::admits(std::string_view url) const {
   auto p = partsOf(url);
   if (!p || p->credentials) return false;
-  return std::any_of(origins_.begin(), origins_.end(), [&](const Origin& o) {
-    return o.scheme == p->scheme && o.host == p->host && o.port == p->port;
-  });
+  return std::any_of(origins_.begin(), origins_.end(),
+                     [&](const Origin& o) { return o.scheme == p->scheme && o.host == p->host && o.port == p->port; });
 }
 
 }  // namespace veydra::host

@@ -34,7 +34,7 @@ struct AppDescription {
   WindowDescription window;
   AllowList allowList;
   size_t assetCount = 0;
-  size_t assetBytes = 0;  // after decompression
+  size_t assetBytes = 0;         // after decompression
   size_t startupStackBytes = 0;  // the stack the start-up thread really had
 };
 

@@ -72,8 +72,20 @@ TEST(CommandQueue, LongQueuesRunWithoutDeepRecursion) {
   CommandQueue q;
   int count = 0;
   for (uint64_t i = 200000; i >= 2; --i)
-    q.arrive("p", i, [&](std::function<void()> f) { ++count; f(); }, nullptr);
-  q.arrive("p", 1, [&](std::function<void()> f) { ++count; f(); }, nullptr);
+    q.arrive(
+        "p", i,
+        [&](std::function<void()> f) {
+          ++count;
+          f();
+        },
+        nullptr);
+  q.arrive(
+      "p", 1,
+      [&](std::function<void()> f) {
+        ++count;
+        f();
+      },
+      nullptr);
   EXPECT_EQ(count, 200000);
 }
 

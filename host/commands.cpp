@@ -52,9 +52,7 @@ Answer fromLoad(const storage::Outcome<std::optional<std::string>>& r) {
   return *r.value ? Answer::ofText(**r.value) : Answer::null();
 }
 
-Answer fromDone(const storage::Outcome<storage::Done>& r) {
-  return r.ok ? Answer::null() : Answer::failure(r.error);
-}
+Answer fromDone(const storage::Outcome<storage::Done>& r) { return r.ok ? Answer::null() : Answer::failure(r.error); }
 
 // What a handler gets: the arguments, the body text, where to answer, and
 // when the queue may move on. Plain commands answer and finish at once.
@@ -101,8 +99,7 @@ std::string Answer::envelope() const {
   return j.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-CommandRunner::CommandRunner(storage::StoreService& store, HttpClient& http, DialogPort& dialogs,
-                             MainThreadPost post)
+CommandRunner::CommandRunner(storage::StoreService& store, HttpClient& http, DialogPort& dialogs, MainThreadPost post)
     : store_(store), http_(http), dialogs_(dialogs), post_(std::move(post)) {}
 
 struct CommandRunner::Table {
@@ -175,8 +172,8 @@ const CommandRunner::Table& CommandRunner::table() {
 
 bool CommandRunner::knows(std::string_view command) { return table().handlers.count(command) != 0; }
 
-void CommandRunner::run(const std::string& command, const Json& args, std::optional<std::string> body,
-                        Reply reply, std::function<void()> finished) {
+void CommandRunner::run(const std::string& command, const Json& args, std::optional<std::string> body, Reply reply,
+                        std::function<void()> finished) {
   Call call{args, body, reply, finished};
   const auto& handlers = table().handlers;
   auto it = handlers.find(command);

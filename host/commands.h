@@ -63,8 +63,8 @@ class CommandRunner {
 
   // `body` carries a large text argument that came as a request body (the
   // `json` of save_store). `finished` is called when the next command may run.
-  void run(const std::string& command, const core::Json& args, std::optional<std::string> body,
-           Reply reply, std::function<void()> finished);
+  void run(const std::string& command, const core::Json& args, std::optional<std::string> body, Reply reply,
+           std::function<void()> finished);
 
   // Whether `command` is in the table.
   static bool knows(std::string_view command);

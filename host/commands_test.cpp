@@ -52,8 +52,13 @@ class CommandsTest : public ::testing::Test {
   Answer call(const std::string& command, Json args, std::optional<std::string> body = std::nullopt) {
     Answer got;
     bool answered = false, finished = false;
-    runner.run(command, args, std::move(body), [&](Answer a) { got = std::move(a); answered = true; },
-               [&] { finished = true; });
+    runner.run(
+        command, args, std::move(body),
+        [&](Answer a) {
+          got = std::move(a);
+          answered = true;
+        },
+        [&] { finished = true; });
     EXPECT_TRUE(answered) << command;
     EXPECT_TRUE(finished) << command;
     return got;
@@ -103,7 +108,8 @@ TEST_F(CommandsTest, DialogHoldsTheQueueUntilThePersonAnswers) {
   dialogs.answers = {std::string("/x")};
   dialogs.holdAnswer = true;
   bool answered = false, finished = false;
-  runner.run("dialog_open", Json::object(), std::nullopt, [&](Answer) { answered = true; }, [&] { finished = true; });
+  runner.run(
+      "dialog_open", Json::object(), std::nullopt, [&](Answer) { answered = true; }, [&] { finished = true; });
   EXPECT_FALSE(answered);
   EXPECT_FALSE(finished);
   dialogs.pending(std::nullopt);
@@ -114,8 +120,9 @@ TEST_F(CommandsTest, DialogHoldsTheQueueUntilThePersonAnswers) {
 TEST_F(CommandsTest, RefusedHttpRequestIsAnsweredOnTheMainThread) {
   bool finished = false;
   Answer got;
-  runner.run("http_request", {{"id", "b1"}, {"method", "GET"}, {"url", "https://elsewhere.example/x"}},
-             std::nullopt, [&](Answer a) { got = a; }, [&] { finished = true; });
+  runner.run(
+      "http_request", {{"id", "b1"}, {"method", "GET"}, {"url", "https://elsewhere.example/x"}}, std::nullopt,
+      [&](Answer a) { got = a; }, [&] { finished = true; });
   EXPECT_TRUE(finished) << "the queue moves on while a request runs";
   ASSERT_EQ(posted.size(), 1u);
   posted[0]();
@@ -138,10 +145,15 @@ TEST(HttpCommand, AdmittedRequestAnswersStatusHeadersAndBodyAsOneObject) {
                          cv.notify_all();
                        }};
   Answer got;
-  runner.run("http_request",
-             {{"id", "b1"}, {"method", "POST"}, {"url", server.origin() + "/upload"},
-              {"headers", {{"Content-Type", "application/json"}}}, {"body", "{}"}, {"timeoutMs", 5000}},
-             std::nullopt, [&](Answer a) { got = a; }, [] {});
+  runner.run(
+      "http_request",
+      {{"id", "b1"},
+       {"method", "POST"},
+       {"url", server.origin() + "/upload"},
+       {"headers", {{"Content-Type", "application/json"}}},
+       {"body", "{}"},
+       {"timeoutMs", 5000}},
+      std::nullopt, [&](Answer a) { got = a; }, [] {});
   std::unique_lock lock(m);
   ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(10), [&] { return !posted.empty(); }));
   posted[0]();

@@ -44,11 +44,10 @@ std::string anyCase(const std::string& ext) {
 }  // namespace
 
 void GtkDialogs::show(GtkFileChooserAction action, const std::string& title, const std::string& defaultName,
-                      const std::vector<FileFilter>& filters,
-                      std::function<void(std::optional<std::string>)> done) {
+                      const std::vector<FileFilter>& filters, std::function<void(std::optional<std::string>)> done) {
   bool save = action == GTK_FILE_CHOOSER_ACTION_SAVE;
-  GtkFileChooserNative* chooser = gtk_file_chooser_native_new(
-      title.c_str(), parent_ ? parent_() : nullptr, action, save ? "保存" : "打开", "取消");
+  GtkFileChooserNative* chooser = gtk_file_chooser_native_new(title.c_str(), parent_ ? parent_() : nullptr, action,
+                                                              save ? "保存" : "打开", "取消");
   GtkFileChooser* fc = GTK_FILE_CHOOSER(chooser);
   gtk_file_chooser_set_select_multiple(fc, FALSE);
   if (save) {

@@ -14,8 +14,7 @@ class GtkDialogs : public DialogPort {
   explicit GtkDialogs(std::function<GtkWindow*()> parent) : parent_(std::move(parent)) {}
   void openFile(const std::string& title, const std::vector<FileFilter>& filters,
                 std::function<void(std::optional<std::string>)> done) override;
-  void saveFile(const std::string& title, const std::string& defaultName,
-                const std::vector<FileFilter>& filters,
+  void saveFile(const std::string& title, const std::string& defaultName, const std::vector<FileFilter>& filters,
                 std::function<void(std::optional<std::string>)> done) override;
 
  private:

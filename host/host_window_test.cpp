@@ -253,7 +253,8 @@ TEST_F(HostWindowTest, UnderAWindowManagerTheWindowKeepsItsMinimumAndComesBack) 
   pid_t wm = spawn({run("command -v openbox").substr(0, run("command -v openbox").find('\n')), "--sm-disable"});
   ASSERT_GT(wm, 0);
   Child wmGuard{wm};
-  ASSERT_TRUE(waitFor([] { return run("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos; }, 20s));
+  ASSERT_TRUE(
+      waitFor([] { return run("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos; }, 20s));
   Child first{spawn({VEYDRA_HOST_PATH})};
   auto ids = waitForWindows("Veydra", 60s);
   ASSERT_EQ(ids.size(), 1u);
@@ -274,7 +275,12 @@ TEST_F(HostWindowTest, UnderAWindowManagerTheWindowKeepsItsMinimumAndComesBack) 
   if (code >= 0) second.pid = -1;  // reaped: its number may be reused
   EXPECT_EQ(code, 0);
   EXPECT_TRUE(waitFor([&] { return wmState(id).find("Normal") != std::string::npos; }, 10s)) << wmState(id);
-  EXPECT_TRUE(waitFor([&] { return std::stoul(run("xdotool getactivewindow").empty() ? "0" : run("xdotool getactivewindow")) == std::stoul(id); }, 10s))
+  EXPECT_TRUE(waitFor(
+      [&] {
+        return std::stoul(run("xdotool getactivewindow").empty() ? "0" : run("xdotool getactivewindow")) ==
+               std::stoul(id);
+      },
+      10s))
       << "the window did not get the focus";
   EXPECT_EQ(windowsNamed("Veydra").size(), 1u);
   std::this_thread::sleep_for(2s);  // let the restored window repaint
@@ -293,7 +299,7 @@ class Driver {
     stop(pid_);
   }
   Json call(const std::string& method, const std::string& path, const Json& body = Json::object()) {
-    httplib::Result r = method == "GET" ? http_.Get(path)
+    httplib::Result r = method == "GET"      ? http_.Get(path)
                         : method == "DELETE" ? http_.Delete(path)
                                              : http_.Post(path, body.dump(), "application/json");
     if (!r) return Json{{"transport", httplib::to_string(r.error())}};
@@ -302,7 +308,8 @@ class Driver {
   bool start(const std::string& binary) {
     for (int i = 0; i < 100 && !http_.Get("/status"); ++i) std::this_thread::sleep_for(100ms);
     Json caps = {{"capabilities",
-                  {{"alwaysMatch", {{"webkitgtk:browserOptions", {{"binary", binary}, {"args", Json::array({"--automation"})}}}}}}}};
+                  {{"alwaysMatch",
+                    {{"webkitgtk:browserOptions", {{"binary", binary}, {"args", Json::array({"--automation"})}}}}}}}};
     Json r = call("POST", "/session", caps);
     if (!r.contains("value") || !r["value"].contains("sessionId")) {
       std::fprintf(stderr, "session refused: %s\n", r.dump().c_str());
@@ -366,14 +373,17 @@ TEST_F(HostWindowTest, PageFromThePrivateSchemeSavesThroughTheBridge) {
   EXPECT_EQ(driver.value("POST", "/execute/sync",
                          {{"script", "return typeof window.__veydraHost?.invoke"}, {"args", Json::array()}}),
             "function");
-  EXPECT_EQ(driver.value("POST", "/execute/sync",
-                         {{"script", "return document.querySelector('script[src]') !== null || document.body.innerText.length > 0"},
-                          {"args", Json::array()}}),
-            true)
+  EXPECT_EQ(
+      driver.value(
+          "POST", "/execute/sync",
+          {{"script", "return document.querySelector('script[src]') !== null || document.body.innerText.length > 0"},
+           {"args", Json::array()}}),
+      true)
       << "the interface document did not load";
 
   // WebAssembly streaming needs the type in the header set of every answer.
-  Json type = driver.executeAsync(inPage("return (await fetch('veydra://app/index.html')).headers.get('content-type');"));
+  Json type = driver.executeAsync(
+      inPage("return (await fetch('veydra://app/index.html')).headers.get('content-type');"));
   EXPECT_EQ(type["value"], "text/html; charset=utf-8") << type.dump();
 
   // The window follows a resize above its minimum and stops at the minimum below it.
@@ -410,9 +420,9 @@ TEST_F(HostWindowTest, PageFromThePrivateSchemeSavesThroughTheBridge) {
   EXPECT_EQ(refused["error"].get<std::string>().rfind("拒绝保存非法 JSON：", 0), 0u) << refused.dump();
 
   auto exported = (tmp.path() / "exports" / "导出 1.json").string();
-  Json wrote = driver.executeAsync(
-      inPage("await host.invoke('write_text_file', {path: arguments[0], text: '导出内容 ✓'}); return await host.invoke('read_text_file', {path: arguments[0]});"),
-      Json::array({exported}));
+  Json wrote = driver.executeAsync(inPage("await host.invoke('write_text_file', {path: arguments[0], text: '导出内容 "
+                                          "✓'}); return await host.invoke('read_text_file', {path: arguments[0]});"),
+                                   Json::array({exported}));
   EXPECT_EQ(wrote, (Json{{"ok", true}, {"value", "导出内容 ✓"}})) << wrote.dump();
 
   Json missing = driver.executeAsync(inPage("return await host.invoke('read_text_file', {path: '/nonexistent/x'});"));
@@ -446,7 +456,8 @@ TEST_F(HostWindowTest, NativeDialogsAnswerTheChosenPathOrNull) {
   };
 
   Json opened = answerWith(
-      "return await host.invoke('dialog_open', {title: '选择导入文件', filters: [{name: 'JSON', extensions: ['json']}]});",
+      "return await host.invoke('dialog_open', {title: '选择导入文件', filters: [{name: 'JSON', extensions: "
+      "['json']}]});",
       "选择导入文件",
       // Ctrl+L opens the location field first, so no typed character is lost to opening it.
       "key ctrl+l; sleep 0.5; xdotool type --delay 20 '" + chosen.string() + "'; sleep 0.5; xdotool key Return");
@@ -464,16 +475,18 @@ TEST_F(HostWindowTest, TheViewNeverLeavesThePrivateSchemeAndHttpOutsideTheListFa
   ASSERT_TRUE(driver.start(VEYDRA_AUTOMATION_HOST_PATH));
   driver.value("POST", "/url", {{"url", "veydra://app/index.html"}});
 
-  Json http = driver.executeAsync(
-      inPage("return await host.invoke('http_request', {id: 'x', method: 'GET', url: arguments[0], headers: {}, timeoutMs: 2000});"),
-      Json::array({tripwire.url()}));
+  Json http = driver.executeAsync(inPage("return await host.invoke('http_request', {id: 'x', method: 'GET', url: "
+                                         "arguments[0], headers: {}, timeoutMs: 2000});"),
+                                  Json::array({tripwire.url()}));
   EXPECT_EQ(http["ok"], false);
   EXPECT_EQ(http["error"], "不允许访问这个地址：" + tripwire.url()) << http.dump();
   std::this_thread::sleep_for(500ms);
   EXPECT_EQ(tripwire.hits(), 0) << "the HTTP client reached the network";
 
   driver.value("POST", "/execute/sync",
-               {{"script", "const a = document.createElement('a'); a.href = arguments[0]; document.body.append(a); a.click(); location.href = arguments[0]; return 1"},
+               {{"script",
+                 "const a = document.createElement('a'); a.href = arguments[0]; document.body.append(a); a.click(); "
+                 "location.href = arguments[0]; return 1"},
                 {"args", Json::array({tripwire.url()})}});
   std::this_thread::sleep_for(1500ms);
   EXPECT_EQ(driver.value("GET", "/url").get<std::string>().rfind("veydra://app/index.html", 0), 0u);

@@ -110,8 +110,7 @@ JSCValue* toJs(JSCContext* js, const Answer& a) {
   }
 }
 
-gboolean onScriptMessage(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
-                         gpointer data) {
+gboolean onScriptMessage(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply, gpointer data) {
   auto* host = static_cast<Host*>(data);
   core::Json message;
   if (jsc_value_is_string(value)) {
@@ -157,8 +156,8 @@ gboolean onScriptMessage(WebKitUserContentManager*, JSCValue* value, WebKitScrip
 
 void answerBytes(WebKitURISchemeRequest* request, std::string bytes, const char* mime, int status = 200) {
   auto* heap = new std::string(std::move(bytes));
-  GBytes* gb = g_bytes_new_with_free_func(heap->data(), heap->size(),
-                                          [](gpointer p) { delete static_cast<std::string*>(p); }, heap);
+  GBytes* gb = g_bytes_new_with_free_func(
+      heap->data(), heap->size(), [](gpointer p) { delete static_cast<std::string*>(p); }, heap);
   GInputStream* stream = g_memory_input_stream_new_from_bytes(gb);
   g_bytes_unref(gb);
   WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(heap->size()));
@@ -267,9 +266,8 @@ gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPo
 }
 
 WebKitWebView* createView(Host* host, bool forAutomation) {
-  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", host->context,
-                                            "user-content-manager", host->content,
-                                            "is-controlled-by-automation", forAutomation, nullptr));
+  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", host->context, "user-content-manager",
+                                            host->content, "is-controlled-by-automation", forAutomation, nullptr));
   g_signal_connect(view, "decide-policy", G_CALLBACK(onDecidePolicy), host);
   return view;
 }
@@ -357,8 +355,8 @@ void setUpWebContext(Host* host) {
   if (dir.ok) {
     std::string base = (*dir.value / "webview").string();
     std::string cache = (*dir.value / "webview-cache").string();
-    data = webkit_website_data_manager_new("base-data-directory", base.c_str(), "base-cache-directory",
-                                           cache.c_str(), nullptr);
+    data = webkit_website_data_manager_new("base-data-directory", base.c_str(), "base-cache-directory", cache.c_str(),
+                                           nullptr);
   } else {
     data = webkit_website_data_manager_new_ephemeral();
   }
@@ -380,8 +378,7 @@ void setUpWebContext(Host* host) {
                                                     WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
   webkit_user_content_manager_add_script(host->content, script);
   webkit_user_script_unref(script);
-  webkit_user_content_manager_register_script_message_handler_with_reply(host->content, kBridgeHandlerName,
-                                                                         nullptr);
+  webkit_user_content_manager_register_script_message_handler_with_reply(host->content, kBridgeHandlerName, nullptr);
   g_signal_connect(host->content, "script-message-with-reply-received", G_CALLBACK(onScriptMessage), host);
 }
 

@@ -65,7 +65,8 @@ core::Result<DataFolderLock> DataFolderLock::acquire(const fs::path& dir, std::s
   if (int r = createFolders(systemFileIo(), dir.c_str(), 0700); r != 0)
     return Answer::failure("创建应用数据目录失败：" + systemErrorText(r));
   int fd = openLockFile(dir);
-  if (fd < 0) return Answer::failure("打不开数据文件夹的锁文件 " + (dir / kLockFileName).string() + "：" + systemErrorText(fd));
+  if (fd < 0)
+    return Answer::failure("打不开数据文件夹的锁文件 " + (dir / kLockFileName).string() + "：" + systemErrorText(fd));
   int r;
   do r = flock(fd, LOCK_EX | LOCK_NB);
   while (r != 0 && errno == EINTR);
@@ -100,8 +101,7 @@ std::optional<LockHolder> DataFolderLock::holder(const fs::path& dir) {
   return who;
 }
 
-DataFolderLock::DataFolderLock(DataFolderLock&& other) noexcept
-    : dir_(std::move(other.dir_)), fd_(other.fd_) {
+DataFolderLock::DataFolderLock(DataFolderLock&& other) noexcept : dir_(std::move(other.dir_)), fd_(other.fd_) {
   other.fd_ = -1;
 }
 

@@ -64,21 +64,20 @@ TEST_P(SaveFaultTest, FailureNamesTheStepAndKeepsTheStoreWhole) {
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, SaveFaultTest,
-    ::testing::Values(
-        SaveFault{"LinkRefused", FaultyIo::Op::kLink, EACCES, "store.json",
-                  "备份旧数据失败：Permission denied (os error 13)", false, false},
-        SaveFault{"TempCannotBeCreated", FaultyIo::Op::kOpen, EACCES, ".tmp",
-                  "创建临时数据文件失败：Permission denied (os error 13)", false, false},
-        SaveFault{"WriteFails", FaultyIo::Op::kWrite, ENOSPC, ".tmp",
-                  "写入临时数据文件失败：No space left on device (os error 28)", false, true},
-        SaveFault{"FlushFails", FaultyIo::Op::kFsync, EIO, ".tmp",
-                  "同步临时数据文件失败：Input/output error (os error 5)", false, true},
-        SaveFault{"CloseReportsLateError", FaultyIo::Op::kClose, EDQUOT, ".tmp",
-                  "写入临时数据文件失败：Disk quota exceeded (os error 122)", false, true},
-        SaveFault{"RenameFails", FaultyIo::Op::kRename, EBUSY, ".tmp",
-                  "替换数据文件失败：Device or resource busy (os error 16)", false, true},
-        SaveFault{"FolderCannotBeCreated", FaultyIo::Op::kMkdir, EACCES, "data",
-                  "创建应用数据目录失败：Permission denied (os error 13)", false, false}),
+    ::testing::Values(SaveFault{"LinkRefused", FaultyIo::Op::kLink, EACCES, "store.json",
+                                "备份旧数据失败：Permission denied (os error 13)", false, false},
+                      SaveFault{"TempCannotBeCreated", FaultyIo::Op::kOpen, EACCES, ".tmp",
+                                "创建临时数据文件失败：Permission denied (os error 13)", false, false},
+                      SaveFault{"WriteFails", FaultyIo::Op::kWrite, ENOSPC, ".tmp",
+                                "写入临时数据文件失败：No space left on device (os error 28)", false, true},
+                      SaveFault{"FlushFails", FaultyIo::Op::kFsync, EIO, ".tmp",
+                                "同步临时数据文件失败：Input/output error (os error 5)", false, true},
+                      SaveFault{"CloseReportsLateError", FaultyIo::Op::kClose, EDQUOT, ".tmp",
+                                "写入临时数据文件失败：Disk quota exceeded (os error 122)", false, true},
+                      SaveFault{"RenameFails", FaultyIo::Op::kRename, EBUSY, ".tmp",
+                                "替换数据文件失败：Device or resource busy (os error 16)", false, true},
+                      SaveFault{"FolderCannotBeCreated", FaultyIo::Op::kMkdir, EACCES, "data",
+                                "创建应用数据目录失败：Permission denied (os error 13)", false, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SaveFaults, BackupRenameFailingAfterTheReplacementKeepsTheEarlierBackup) {

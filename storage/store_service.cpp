@@ -1,16 +1,16 @@
 #include "storage/store_service.h"
 
 #include <fcntl.h>
-#include <stdio.h>
 #include <pwd.h>
+#include <stdio.h>
 #include <unistd.h>
 
+#include <simdjson.h>
 #include <algorithm>
-#include <ctime>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <simdjson.h>
+#include <ctime>
 
 #include "core/common/json_text.h"
 
@@ -23,8 +23,7 @@ namespace {
 // Linux errors that mean "this file system has no hard links here": the backup
 // then falls back to a byte copy.
 bool noHardLinks(int error) {
-  return error == -EPERM || error == -EXDEV || error == -EMLINK || error == -EOPNOTSUPP ||
-         error == -ENOSYS;
+  return error == -EPERM || error == -EXDEV || error == -EMLINK || error == -EOPNOTSUPP || error == -ENOSYS;
 }
 
 std::string withPrefix(std::string_view prefix, std::string_view detail) {
@@ -71,9 +70,7 @@ bool allDigits(std::string_view s) {
 }  // namespace
 
 std::string tempFileName() { return std::string(kStoreFileName) + "." + std::to_string(getpid()) + ".tmp"; }
-std::string backupSideName() {
-  return std::string(kBackupFileName) + "." + std::to_string(getpid()) + ".new";
-}
+std::string backupSideName() { return std::string(kBackupFileName) + "." + std::to_string(getpid()) + ".new"; }
 
 bool isWriterLeftover(std::string_view name) {
   if (name == "store.json.tmp" || name == "store.json.bak.new") return true;
@@ -96,8 +93,7 @@ std::string systemErrorText(int errorNumber) {
 Outcome<fs::path> appDataDirectory() {
   const char* xdg = std::getenv("XDG_DATA_HOME");
   // Relative values are ignored, as the XDG base directory rules ask.
-  if (xdg && *xdg && fs::path(xdg).is_absolute())
-    return Outcome<fs::path>::success(fs::path(xdg) / kBundleIdentifier);
+  if (xdg && *xdg && fs::path(xdg).is_absolute()) return Outcome<fs::path>::success(fs::path(xdg) / kBundleIdentifier);
   std::string home;
   if (const char* h = std::getenv("HOME"); h && *h) {
     home = h;
@@ -150,8 +146,7 @@ TextRead readUtf8File(FileIo& io, const fs::path& path) {
 
 std::string jsonProblem(std::string_view text) { return core::jsonTextProblem(text); }
 
-StoreService::StoreService(std::optional<fs::path> dataDir, FileIo& io)
-    : dataDir_(std::move(dataDir)), io_(io) {}
+StoreService::StoreService(std::optional<fs::path> dataDir, FileIo& io) : dataDir_(std::move(dataDir)), io_(io) {}
 
 Outcome<fs::path> StoreService::ensureDataDirectory() {
   fs::path dir;
@@ -183,9 +178,7 @@ Outcome<std::optional<std::string>> StoreService::loadNamed(std::string_view nam
 
 Outcome<std::optional<std::string>> StoreService::loadStore() { return loadNamed(kStoreFileName); }
 
-Outcome<std::optional<std::string>> StoreService::loadStoreBackup() {
-  return loadNamed(kBackupFileName);
-}
+Outcome<std::optional<std::string>> StoreService::loadStoreBackup() { return loadNamed(kBackupFileName); }
 
 // Gives the current store.json a second name, `side`, that keeps exactly this
 // version once the new file is renamed over the store: a hard link (store.json
@@ -206,8 +199,7 @@ std::string StoreService::prepareBackup(const fs::path& store, const fs::path& s
 
 Outcome<Done> StoreService::saveStore(std::string_view json) {
   std::lock_guard lock(saveMutex_);
-  if (std::string problem = jsonProblem(json); !problem.empty())
-    return fail<Done>("拒绝保存非法 JSON：", problem);
+  if (std::string problem = jsonProblem(json); !problem.empty()) return fail<Done>("拒绝保存非法 JSON：", problem);
   auto dirResult = ensureDataDirectory();
   if (!dirResult.ok) return Outcome<Done>::failure(dirResult.error);
   const fs::path& dir = *dirResult.value;
@@ -218,7 +210,9 @@ Outcome<Done> StoreService::saveStore(std::string_view json) {
   struct stat own {};
   if (::lstat(store.c_str(), &own) == 0 && S_ISLNK(own.st_mode)) {
     char* real = ::realpath(store.c_str(), nullptr);
-    if (!real) return fail<Done>("替换数据文件失败：", systemErrorText(errno) + "（" + store.string() + " 是一个链接，它指向的文件找不到）");
+    if (!real)
+      return fail<Done>("替换数据文件失败：",
+                        systemErrorText(errno) + "（" + store.string() + " 是一个链接，它指向的文件找不到）");
     store = real;
     std::free(real);
   }
@@ -239,8 +233,7 @@ Outcome<Done> StoreService::saveStore(std::string_view json) {
   }
   lastWritten_.reset();
   if (valid) {
-    if (std::string error = prepareBackup(store, side); !error.empty())
-      return fail<Done>("备份旧数据失败：", error);
+    if (std::string error = prepareBackup(store, side); !error.empty()) return fail<Done>("备份旧数据失败：", error);
   }
   auto dropSide = [&] {
     if (valid) io_.unlink(side.c_str());

@@ -56,8 +56,8 @@ Outcome<std::filesystem::path> appDataDirectory();
 // What reading a file as strict UTF-8 text found.
 struct TextRead {
   enum class Kind { kText, kMissing, kFailed } kind = Kind::kMissing;
-  std::string text;    // with kText
-  std::string error;   // with kFailed: the system's description
+  std::string text;   // with kText
+  std::string error;  // with kFailed: the system's description
 };
 TextRead readUtf8File(FileIo& io, const std::filesystem::path& path);
 
@@ -70,8 +70,7 @@ class StoreService {
   // `dataDir` fixes the app data folder (tests, veydra-cli --data-dir);
   // without it every command resolves the folder from the environment anew.
   // `io` must outlive the service.
-  explicit StoreService(std::optional<std::filesystem::path> dataDir = std::nullopt,
-                        FileIo& io = systemFileIo());
+  explicit StoreService(std::optional<std::filesystem::path> dataDir = std::nullopt, FileIo& io = systemFileIo());
   StoreService(const StoreService&) = delete;
   StoreService& operator=(const StoreService&) = delete;
 

@@ -125,10 +125,10 @@ TEST_F(StoreServiceTest, InvalidJsonNamesTheLineAndColumnOfTheFault) {
     std::string text;
     const char* place;
   };
-  for (const Fault& f : {Fault{"{\n  \"a\": 1,\n  \"b\": ]\n}", "line 3, column"},
-                         Fault{"[1,\n 1e4x]", "line 2, column 5"},
-                         Fault{std::string("123\0", 4), "line 1, column 4"},  // JSON.parse refuses the NUL
-                         Fault{"\xEF\xBB\xBF{}", "line 1, column 1"}}) {
+  for (const Fault& f :
+       {Fault{"{\n  \"a\": 1,\n  \"b\": ]\n}", "line 3, column"}, Fault{"[1,\n 1e4x]", "line 2, column 5"},
+        Fault{std::string("123\0", 4), "line 1, column 4"},  // JSON.parse refuses the NUL
+        Fault{"\xEF\xBB\xBF{}", "line 1, column 1"}}) {
     auto r = service.saveStore(f.text);
     ASSERT_FALSE(r.ok) << f.text;
     EXPECT_EQ(r.error.rfind("拒绝保存非法 JSON：", 0), 0u) << r.error;
@@ -184,16 +184,14 @@ TEST_P(StoreReadFaultTest, UnreadableStoreFileNamesThePathAndTheCause) {
 
 INSTANTIATE_TEST_SUITE_P(
     Causes, StoreReadFaultTest,
-    ::testing::Values(
-        ReadFault{"Folder", [](const auto& p) { std::filesystem::create_directory(p); },
-                  "Is a directory (os error 21)"},
-        ReadFault{"BadUtf8", [](const auto& p) { writeBytes(p, std::string("{\"a\":\"\xC3\x28\"}")); },
-                  "stream did not contain valid UTF-8"},
-        ReadFault{"TruncatedUtf8", [](const auto& p) { writeBytes(p, std::string("ok \xE6\x9C")); },
-                  "stream did not contain valid UTF-8"},
-        ReadFault{"LoopingLink",
-                  [](const auto& p) { std::filesystem::create_symlink(p.filename(), p); },
-                  "Too many levels of symbolic links (os error 40)"}),
+    ::testing::Values(ReadFault{"Folder", [](const auto& p) { std::filesystem::create_directory(p); },
+                                "Is a directory (os error 21)"},
+                      ReadFault{"BadUtf8", [](const auto& p) { writeBytes(p, std::string("{\"a\":\"\xC3\x28\"}")); },
+                                "stream did not contain valid UTF-8"},
+                      ReadFault{"TruncatedUtf8", [](const auto& p) { writeBytes(p, std::string("ok \xE6\x9C")); },
+                                "stream did not contain valid UTF-8"},
+                      ReadFault{"LoopingLink", [](const auto& p) { std::filesystem::create_symlink(p.filename(), p); },
+                                "Too many levels of symbolic links (os error 40)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(StoreServiceTest, BackupReadFailuresUseTheirOwnPath) {
@@ -268,8 +266,7 @@ TEST_F(StoreServiceTest, ConcurrentSavesNeverOverlapAndTheLastOneStands) {
   std::vector<std::thread> threads;
   for (int t = 0; t < 4; ++t)
     threads.emplace_back([&, t] {
-      for (int i = 0; i < 25; ++i)
-        EXPECT_TRUE(service.saveStore("[" + std::to_string(t * 100 + i) + "]").ok);
+      for (int i = 0; i < 25; ++i) EXPECT_TRUE(service.saveStore("[" + std::to_string(t * 100 + i) + "]").ok);
     });
   for (auto& th : threads) th.join();
   EXPECT_EQ(io.mostOpenAtOnce(), 1);
@@ -355,7 +352,8 @@ TEST_F(StoreServiceTest, UnusableStoreIsKeptAsideUnderADatedNameNeverReplacingOn
 
 TEST_F(StoreServiceTest, LargeUnicodeDocumentRoundTripsExactly) {
   std::string doc = "{\"records\":[";
-  for (int i = 0; i < 20000; ++i) doc += std::string(i ? "," : "") + R"({"content":"走到松园路三位楼顶😀","shu":)" + std::to_string(i % 101) + "}";
+  for (int i = 0; i < 20000; ++i)
+    doc += std::string(i ? "," : "") + R"({"content":"走到松园路三位楼顶😀","shu":)" + std::to_string(i % 101) + "}";
   doc += "]}";
   StoreService service(dir());
   save(service, doc);

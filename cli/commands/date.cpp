@@ -7,9 +7,8 @@ namespace {
 
 int runDate(Args& args, Io& io);
 
-const Registration kDate{{"date", "DATE [TIME]",
-                          "把表单的日期 YYYY-MM-DD（和时间 HH:MM，按 TZ 的时区）换算成存储的时间戳",
-                          runDate}};
+const Registration kDate{
+    {"date", "DATE [TIME]", "把表单的日期 YYYY-MM-DD（和时间 HH:MM，按 TZ 的时区）换算成存储的时间戳", runDate}};
 
 int runDate(Args& args, Io& io) {
   const Command& self = commandNamed("date");

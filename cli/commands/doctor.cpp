@@ -78,8 +78,7 @@ FileReport examine(const fs::path& path, std::string_view label, std::string_vie
     if (read.text.rfind("\xEF\xBB\xBF", 0) == 0)
       io.out << "  （文件开头多了一个看不见的 BOM 标记，通常是编辑器保存时加上的；\n"
                 "   用编辑器把它另存为“UTF-8（无 BOM）”就能修好）\n";
-    else
-      io.out << "  （文件内容不完整，或者被改坏了）\n";
+    else io.out << "  （文件内容不完整，或者被改坏了）\n";
     return r;
   }
   io.out << "  JSON：有效\n";
@@ -95,7 +94,7 @@ FileReport examine(const fs::path& path, std::string_view label, std::string_vie
   }
   auto envelope = core::records::envelopeOf(value);
   if (r.reading.state == FileState::kBad) {
-    std::string why = !envelope.isObject       ? "内容不是一个对象"
+    std::string why = !envelope.isObject        ? "内容不是一个对象"
                       : !envelope.formatMatches ? "format 不是 \"kq-almanac-store\""
                       : !envelope.versionIsOne  ? "version 不是 1"
                       : !envelope.recordsIsList ? "records 不是列表"
@@ -162,7 +161,9 @@ int runDoctor(Args& args, Io& io) {
   io.out << "数据文件夹：" << dir.string() << '\n';
   if (auto problem = folderProblem(dir)) {
     io.out << "\n结论：程序建立不了数据文件夹，打不开数据，会在整个窗口显示：\n  “" << *problem << "”\n\n怎么办：\n"
-           << "  这个位置上" << (fs::exists(dir) ? "已经有一个同名的文件，不是文件夹" : "建立不了文件夹（上一级不是文件夹，或者没有写入权限）")
+           << "  这个位置上"
+           << (fs::exists(dir) ? "已经有一个同名的文件，不是文件夹"
+                               : "建立不了文件夹（上一级不是文件夹，或者没有写入权限）")
            << "。\n  把挡路的文件移到别处，或者改好权限，程序就能建立它。\n";
     return kExitFailed;
   }
@@ -175,7 +176,8 @@ int runDoctor(Args& args, Io& io) {
   bool leftover = false;
   std::error_code ignored;
   for (const auto& entry : fs::directory_iterator(dir, ignored))
-    if (entry.path().filename().string().ends_with(".tmp") && storage::isWriterLeftover(entry.path().filename().string()))
+    if (entry.path().filename().string().ends_with(".tmp") &&
+        storage::isWriterLeftover(entry.path().filename().string()))
       leftover = true;
   if (leftover)
     io.out << "\n另有临时文件（store.json.…tmp）：上次保存没有做完时留下的，程序不会读它，下次启动时会清掉它。\n";
@@ -196,16 +198,12 @@ int runDoctor(Args& args, Io& io) {
                   "并在窗口里告诉你它在哪里；不会覆盖它，也不会把它当成备份。\n";
       return kExitOk;
     case core::records::StoreLoadChoice::kFresh:
-      if (store.present)
-        io.out << "数据文件是空的，里面没有记录，程序会从空白开始。\n";
-      else if (backup.present)
-        io.out << "没有数据文件，程序会从空白开始。\n";
-      else
-        io.out << "还没有任何数据文件，程序会从空白开始（第一次使用时就是这样）。\n";
+      if (store.present) io.out << "数据文件是空的，里面没有记录，程序会从空白开始。\n";
+      else if (backup.present) io.out << "没有数据文件，程序会从空白开始。\n";
+      else io.out << "还没有任何数据文件，程序会从空白开始（第一次使用时就是这样）。\n";
       return kExitOk;
     case core::records::StoreLoadChoice::kFail:
-    case core::records::StoreLoadChoice::kNeedBackup:
-      break;
+    case core::records::StoreLoadChoice::kNeedBackup: break;
   }
   io.out << "程序打不开数据，会在整个窗口显示：\n  “" << decision.error << "”\n\n怎么办：\n"
          << "  1. 先把整个数据文件夹复制一份到别处，什么都不要删。\n";

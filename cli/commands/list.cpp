@@ -41,15 +41,14 @@ int runList(Args& args, Io& io) {
     const Json& key = s["key"];
     std::string label = key.is_number_integer() ? core::vocabulary::pad2(key.get<long long>()) : key.dump();
     io.out << "术 " << label << "  " << s["rows"].size() << " 条\n";
-    for (const Json& row : s["rows"])
-      printRecordLine(row, live.index.record(row["i"].get<std::size_t>()).content, io);
+    for (const Json& row : s["rows"]) printRecordLine(row, live.index.record(row["i"].get<std::size_t>()).content, io);
   }
   return kExitOk;
 }
 
 }  // namespace
 
-static const Registration kList{{"list", "[--type T] [--data-dir DIR] [--json]",
-                                 "按术（数）分组列出桌面数据里的记录（只读）", runList}};
+static const Registration kList{
+    {"list", "[--type T] [--data-dir DIR] [--json]", "按术（数）分组列出桌面数据里的记录（只读）", runList}};
 
 }  // namespace veydra::cli

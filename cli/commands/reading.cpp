@@ -15,8 +15,8 @@ using core::vocabulary::NumberRole;
 
 int runReading(Args& args, Io& io);
 
-const Registration kReading{{"reading", "TEXT --shu N [--json]",
-                             "读出一段原文的类型、角色、开奖号码，以及 N 是否命中", runReading}};
+const Registration kReading{
+    {"reading", "TEXT --shu N [--json]", "读出一段原文的类型、角色、开奖号码，以及 N 是否命中", runReading}};
 
 std::optional<int> parseInteger(std::string_view text) {
   int value = 0;
@@ -38,7 +38,8 @@ std::string hitText(const std::optional<core::vocabulary::SourceReading>& readin
   core::vocabulary::HitStatus status = core::vocabulary::hitStatus(reading);
   switch (status.kind) {
     case core::vocabulary::HitStatus::Kind::kMiss: return "未中";
-    case core::vocabulary::HitStatus::Kind::kRole: return std::string(core::vocabulary::numberRoleInfo(*status.role).label);
+    case core::vocabulary::HitStatus::Kind::kRole:
+      return std::string(core::vocabulary::numberRoleInfo(*status.role).label);
     case core::vocabulary::HitStatus::Kind::kPosition: return "第" + std::to_string(status.position) + "位";
   }
   return "未中";

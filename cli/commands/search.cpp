@@ -23,7 +23,7 @@ namespace {
 using core::Json;
 
 core::records::FileReading readingOf(const storage::Outcome<std::optional<std::string>>& loaded, std::string_view label,
-                            std::optional<core::records::StoreDocument>& document, const std::string& now) {
+                                     std::optional<core::records::StoreDocument>& document, const std::string& now) {
   if (!loaded.ok) return {core::records::FileState::kHostError, loaded.error};
   if (!*loaded.value) return {core::records::FileState::kMissing, {}};
   const std::string& text = **loaded.value;
@@ -93,7 +93,8 @@ int runSearch(Args& args, Io& io) {
     int t = row["tier"].get<int>();
     if (t != tier) {
       tier = t;
-      io.out << core::search::kTierHeadings[t - 1] << "  " << view["tierCounts"][std::to_string(t)].get<int>() << " 条\n";
+      io.out << core::search::kTierHeadings[t - 1] << "  " << view["tierCounts"][std::to_string(t)].get<int>()
+             << " 条\n";
     }
     printRecordLine(row, live.index.record(row["i"].get<std::size_t>()).content, io);
   }
@@ -111,13 +112,20 @@ bool readLiveRecords(const std::optional<std::string>& dataDir, LiveRecords& liv
   core::records::FileReading storeReading = readingOf(service.loadStore(), core::records::kStoreFileLabel, store, now);
   core::records::StoreLoadDecision decision = core::records::decideStoreLoad(storeReading, std::nullopt);
   if (decision.choice == core::records::StoreLoadChoice::kNeedBackup) {
-    core::records::FileReading backupReading = readingOf(service.loadStoreBackup(), core::records::kStoreBackupLabel, backup, now);
+    core::records::FileReading backupReading = readingOf(service.loadStoreBackup(), core::records::kStoreBackupLabel,
+                                                         backup, now);
     decision = core::records::decideStoreLoad(storeReading, backupReading);
   }
   const core::records::StoreDocument* document = nullptr;
   switch (decision.choice) {
-    case core::records::StoreLoadChoice::kUseStore: document = &*store; live.file = std::string(storage::kStoreFileName); break;
-    case core::records::StoreLoadChoice::kUseBackup: document = &*backup; live.file = std::string(storage::kBackupFileName); break;
+    case core::records::StoreLoadChoice::kUseStore:
+      document = &*store;
+      live.file = std::string(storage::kStoreFileName);
+      break;
+    case core::records::StoreLoadChoice::kUseBackup:
+      document = &*backup;
+      live.file = std::string(storage::kBackupFileName);
+      break;
     case core::records::StoreLoadChoice::kFresh: break;
     case core::records::StoreLoadChoice::kFail:
     case core::records::StoreLoadChoice::kNeedBackup:

@@ -20,8 +20,7 @@ const ApiTable& apiTable() {
 Json callApi(std::string_view name, const Json& args) {
   const auto& table = apiTable();
   auto it = table.find(name);
-  if (it == table.end())
-    return Json{{"ok", false}, {"error", "unknown operation " + std::string(name)}};
+  if (it == table.end()) return Json{{"ok", false}, {"error", "unknown operation " + std::string(name)}};
   try {
     return Json{{"ok", true}, {"value", it->second(args)}};
   } catch (const std::exception& e) {
@@ -38,8 +37,7 @@ std::string callApiText(std::string_view name, std::string_view argsJson) {
 }
 
 const Json& requireArg(const Json& args, const char* name) {
-  if (!args.is_object() || !args.contains(name))
-    throw ApiArgumentError(std::string("missing argument ") + name);
+  if (!args.is_object() || !args.contains(name)) throw ApiArgumentError(std::string("missing argument ") + name);
   return args[name];
 }
 

@@ -22,13 +22,27 @@ using ApiFunction = std::function<Json(const Json& args)>;
 using ApiTable = std::map<std::string, ApiFunction, std::less<>>;
 
 // Each subsystem adds its operations here (see api.cpp for the list).
-namespace records { void registerApi(ApiTable& table); }
-namespace vocabulary { void registerApi(ApiTable& table); }
-namespace search { void registerApi(ApiTable& table); }
-namespace knowledge { void registerApi(ApiTable& table); }
-namespace settings { void registerApi(ApiTable& table); }
-namespace backup { void registerApi(ApiTable& table); }
-namespace predictions { void registerApi(ApiTable& table); }
+namespace records {
+void registerApi(ApiTable& table);
+}
+namespace vocabulary {
+void registerApi(ApiTable& table);
+}
+namespace search {
+void registerApi(ApiTable& table);
+}
+namespace knowledge {
+void registerApi(ApiTable& table);
+}
+namespace settings {
+void registerApi(ApiTable& table);
+}
+namespace backup {
+void registerApi(ApiTable& table);
+}
+namespace predictions {
+void registerApi(ApiTable& table);
+}
 
 const ApiTable& apiTable();
 

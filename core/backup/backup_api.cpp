@@ -92,14 +92,10 @@ void registerApi(ApiTable& t) {
   };
   t["backupNextDue"] = [](const Json& a) { return textOrNull(nextDueAt(stateArg(a))); };
   t["backupConstants"] = [](const Json&) {
-    return Json{{"intervalMs", kBackupIntervalMs},
-                {"retryGuardMs", kRetryGuardMs},
-                {"startupDelayMs", kStartupDelayMs},
-                {"attempts", kAttemptsPerRequest},
-                {"attemptTimeoutMs", kAttemptTimeoutMs},
-                {"responseTextLength", kResponseTextLength},
-                {"storedErrorLength", kStoredErrorLength},
-                {"reasonLength", kReasonLength}};
+    return Json{{"intervalMs", kBackupIntervalMs},         {"retryGuardMs", kRetryGuardMs},
+                {"startupDelayMs", kStartupDelayMs},       {"attempts", kAttemptsPerRequest},
+                {"attemptTimeoutMs", kAttemptTimeoutMs},   {"responseTextLength", kResponseTextLength},
+                {"storedErrorLength", kStoredErrorLength}, {"reasonLength", kReasonLength}};
   };
 }
 

@@ -57,7 +57,11 @@ TEST(BackupState, SuccessAfterFailureLeavesNoError) {
 
 TEST(BackupMessages, CutKeepsStrayBytesCountedOnce) {
   // Bytes that are not UTF-8 still count one each and are never split.
-  EXPECT_EQ(cutText("\xff\xfe" "abc", 3), "\xff\xfe" "a");
+  EXPECT_EQ(cutText("\xff\xfe"
+                    "abc",
+                    3),
+            "\xff\xfe"
+            "a");
   EXPECT_EQ(cutText("a\xe7\xbd", 2), "a\xe7\xbd");
   EXPECT_EQ(cutText("", 5), "");
 }

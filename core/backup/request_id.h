@@ -27,8 +27,7 @@ std::string requestId(const std::optional<SecureBytes>& secure, EpochMs now, con
 
 // The short words a key starts with: three lowercase letters each.
 inline constexpr std::array<std::string_view, 16> kKeyWords = {
-    "ant", "bee", "cod", "doe", "eel", "elk", "emu", "elm",
-    "fox", "gnu", "hen", "jay", "owl", "ram", "yak", "oak",
+    "ant", "bee", "cod", "doe", "eel", "elk", "emu", "elm", "fox", "gnu", "hen", "jay", "owl", "ram", "yak", "oak",
 };
 
 // A backup key: kKeyWords[first % 16] + "-" + kKeyWords[second % 16] + "-" +

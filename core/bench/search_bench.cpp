@@ -39,8 +39,8 @@ std::string pad2(int n) { return n < 10 ? "0" + std::to_string(n) : std::to_stri
 
 const Json& searchRows() {
   static const Json rows = [] {
-    const char* pieces[] = {"马路对面", "飞向三位", "两只鸟", "走到跟前", "楼顶停了", "一只鸟", "前面九位",
-                            "飞来，", "白鹭", "从二位", "飞走了", "门口", "喜鹊", "7位", "27号"};
+    const char* pieces[] = {"马路对面", "飞向三位", "两只鸟", "走到跟前", "楼顶停了", "一只鸟", "前面九位", "飞来，",
+                            "白鹭",     "从二位",   "飞走了", "门口",     "喜鹊",     "7位",    "27号"};
     const char* types[] = {"澳术", "香术", "福术", "体术", "澳门", "香港", "大乐透"};
     Lcg r;
     Json out = Json::array();
@@ -91,8 +91,9 @@ std::vector<Record> searchRecords() {
 }
 
 // What a person types into the search field, one view per keystroke.
-const std::vector<std::string> kTyped = {"0", "05", "05 ", "05 鸟", "05 鸟飞", "05 鸟", "05 ", "05", "0", "",
-                                         "飞", "飞走", "飞走 ", "飞走 1", "飞走 12", "门", "门口", "门口喜", "1", "12"};
+const std::vector<std::string> kTyped = {"0",       "05", "05 ",  "05 鸟",  "05 鸟飞", "05 鸟", "05 ",
+                                         "05",      "0",  "",     "飞",     "飞走",    "飞走 ", "飞走 1",
+                                         "飞走 12", "门", "门口", "门口喜", "1",       "12"};
 
 void BM_RecordIndexBuild(benchmark::State& state) {
   const std::vector<Record> records = searchRecords();

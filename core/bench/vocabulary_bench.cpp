@@ -85,10 +85,8 @@ Json makeRow(SplitMix& rng, std::size_t i) {
     std::vector<int> numbers;
     std::string draw = drawText(rng, typeIndex, numbers);
     if (rng.below(3)) shu = numbers[static_cast<std::size_t>(rng.below(static_cast<int>(numbers.size())))];
-    if (rng.below(3))
-      row["source"] = std::string(kPlaces[typeIndex]) + " " + draw;
-    else
-      row["source"] = std::string(kNotes[rng.below(6)]) + "开奖号码是 " + draw + " " + kPlaces[typeIndex];
+    if (rng.below(3)) row["source"] = std::string(kPlaces[typeIndex]) + " " + draw;
+    else row["source"] = std::string(kNotes[rng.below(6)]) + "开奖号码是 " + draw + " " + kPlaces[typeIndex];
   } else if (kind < 9) {
     row["source"] = "没有写明来源，只记了数 " + std::to_string(shu);
   } else {
@@ -117,8 +115,7 @@ const Json& workloadRows() {
     std::vector<Json> sorted(list.begin(), list.end());
     std::stable_sort(sorted.begin(), sorted.end(), [](const Json& a, const Json& b) {
       auto time = [](const Json& r) {
-        return r["occurred_at"].is_string() ? r["occurred_at"].get<std::string>()
-                                            : r["created_at"].get<std::string>();
+        return r["occurred_at"].is_string() ? r["occurred_at"].get<std::string>() : r["created_at"].get<std::string>();
       };
       return time(a) > time(b);
     });
@@ -140,8 +137,7 @@ void BM_ParseSource(benchmark::State& state) {
   const auto& records = workloadRecords();
   for (auto _ : state) {
     for (const auto& r : records) {
-      auto reading = parseSource(r.source ? std::optional<std::string_view>(*r.source) : std::nullopt,
-                                 r.shuInteger());
+      auto reading = parseSource(r.source ? std::optional<std::string_view>(*r.source) : std::nullopt, r.shuInteger());
       benchmark::DoNotOptimize(reading);
     }
   }

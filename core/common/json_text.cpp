@@ -136,8 +136,9 @@ class Scanner {
           if (p_ < s_.size()) return failAt(p_, "unexpected " + describe(p_) + " after the JSON value");
           return {};
         }
-        if (p_ >= s_.size()) return failAt(p_, std::string("unexpected end of input; expected ',' or '") +
-                                                   (open.back() ? '}' : ']') + "'");
+        if (p_ >= s_.size())
+          return failAt(p_,
+                        std::string("unexpected end of input; expected ',' or '") + (open.back() ? '}' : ']') + "'");
         char d = s_[p_];
         if (d == ',') {
           ++p_;
@@ -223,8 +224,9 @@ class Scanner {
     std::size_t start = p_;
     auto digit = [&] { return p_ < s_.size() && s_[p_] >= '0' && s_[p_] <= '9'; };
     if (s_[p_] == '-') ++p_;
-    if (!digit()) return failAt(p_, p_ < s_.size() ? "invalid number: expected a digit, found " + describe(p_)
-                                                      : "unexpected end of input in a number");
+    if (!digit())
+      return failAt(p_, p_ < s_.size() ? "invalid number: expected a digit, found " + describe(p_)
+                                       : "unexpected end of input in a number");
     if (s_[p_] == '0') {
       ++p_;
     } else {

@@ -30,16 +30,40 @@ TEST(JsonText, TakesExactlyTheTextsJsonParseTakes) {
       {std::string("\"\\uD834\\uDD1E\"", 14), true},
       {std::string("\" \\u0000 \"", 10), true},
       {std::string("\"\\/\"", 4), true},
-      {std::string(" \x09""\x0D""\x0A""[1] \x0A""", 9), true},
+      {std::string(" \x09"
+                   "\x0D"
+                   "\x0A"
+                   "[1] \x0A"
+                   "",
+                   9),
+       true},
       {std::string("{\"a\":1,\"a\":2}", 13), true},
       {std::string("{\"__proto__\":1}", 15), true},
-      {std::string("\"\xF0""\x9F""\x98""\x80"" \xE6""\x96""\x87""\xE6""\x9C""\xAC""\"", 13), true},
+      {std::string("\"\xF0"
+                   "\x9F"
+                   "\x98"
+                   "\x80"
+                   " \xE6"
+                   "\x96"
+                   "\x87"
+                   "\xE6"
+                   "\x9C"
+                   "\xAC"
+                   "\"",
+                   13),
+       true},
       {std::string("[[[[[]]]]]", 10), true},
       {std::string("null", 4), true},
       {std::string("true", 4), true},
       {std::string("false", 5), true},
-      {std::string("123\x00""", 4), false},
-      {std::string("[1]\x00""", 4), false},
+      {std::string("123\x00"
+                   "",
+                   4),
+       false},
+      {std::string("[1]\x00"
+                   "",
+                   4),
+       false},
       {std::string("", 0), false},
       {std::string(" ", 1), false},
       {std::string("{", 1), false},
@@ -51,7 +75,10 @@ TEST(JsonText, TakesExactlyTheTextsJsonParseTakes) {
       {std::string("[+1]", 4), false},
       {std::string("[1e]", 4), false},
       {std::string("[-]", 3), false},
-      {std::string("[\"a\x09""b\"]", 7), false},
+      {std::string("[\"a\x09"
+                   "b\"]",
+                   7),
+       false},
       {std::string("[\"\\x41\"]", 8), false},
       {std::string("[\"\\u12\"]", 8), false},
       {std::string("[NaN]", 5), false},
@@ -60,13 +87,28 @@ TEST(JsonText, TakesExactlyTheTextsJsonParseTakes) {
       {std::string("{\"a\" 1}", 7), false},
       {std::string("{a:1}", 5), false},
       {std::string("['a']", 5), false},
-      {std::string("[\xC2""\xA0""]", 4), false},
-      {std::string("[\x0C""1]", 4), false},
-      {std::string("[\x0B""1]", 4), false},
+      {std::string("[\xC2"
+                   "\xA0"
+                   "]",
+                   4),
+       false},
+      {std::string("[\x0C"
+                   "1]",
+                   4),
+       false},
+      {std::string("[\x0B"
+                   "1]",
+                   4),
+       false},
       {std::string("nul", 3), false},
       {std::string("[true false]", 12), false},
       {std::string("\"abc", 4), false},
-      {std::string("\xEF""\xBB""\xBF""{}", 5), false},
+      {std::string("\xEF"
+                   "\xBB"
+                   "\xBF"
+                   "{}",
+                   5),
+       false},
       {std::string("{\"a\":1}x", 8), false},
       {std::string("[1,,2]", 6), false},
       {std::string("[,1]", 4), false},

@@ -71,28 +71,26 @@ std::string formatIsoTimestamp(EpochMs ms) {
   CivilTime t = civilFromEpochMs(ms);
   char buf[48];
   if (t.year >= 0 && t.year <= 9999) {
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", t.year, t.month, t.day,
-                  t.hour, t.minute, t.second, t.millisecond);
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", t.year, t.month, t.day, t.hour, t.minute,
+                  t.second, t.millisecond);
   } else {
     std::snprintf(buf, sizeof buf, "%c%06d-%02d-%02dT%02d:%02d:%02d.%03dZ", t.year < 0 ? '-' : '+',
-                  t.year < 0 ? -t.year : t.year, t.month, t.day, t.hour, t.minute, t.second,
-                  t.millisecond);
+                  t.year < 0 ? -t.year : t.year, t.month, t.day, t.hour, t.minute, t.second, t.millisecond);
   }
   return buf;
 }
 
 std::optional<EpochMs> parseIsoTimestamp(std::string_view s) {
   int year, month, day;
-  if (!readDigits(s, 0, 4, &year) || s.size() < 10 || s[4] != '-' || s[7] != '-' ||
-      !readDigits(s, 5, 2, &month) || !readDigits(s, 8, 2, &day))
+  if (!readDigits(s, 0, 4, &year) || s.size() < 10 || s[4] != '-' || s[7] != '-' || !readDigits(s, 5, 2, &month) ||
+      !readDigits(s, 8, 2, &day))
     return std::nullopt;
   if (month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month)) return std::nullopt;
   std::int64_t dayMs = daysFromCivil(year, month, day) * kMsPerDay;
   if (s.size() == 10) return dayMs;
   if (s[10] != 'T') return std::nullopt;
   int hour, minute, second = 0, millis = 0;
-  if (!readDigits(s, 11, 2, &hour) || s.size() < 16 || s[13] != ':' ||
-      !readDigits(s, 14, 2, &minute))
+  if (!readDigits(s, 11, 2, &hour) || s.size() < 16 || s[13] != ':' || !readDigits(s, 14, 2, &minute))
     return std::nullopt;
   std::size_t pos = 16;
   if (pos < s.size() && s[pos] == ':') {
@@ -109,8 +107,7 @@ std::optional<EpochMs> parseIsoTimestamp(std::string_view s) {
       if (pos == start) return std::nullopt;
     }
   }
-  if (hour > 24 || minute > 59 || second > 59 || (hour == 24 && (minute || second || millis)))
-    return std::nullopt;
+  if (hour > 24 || minute > 59 || second > 59 || (hour == 24 && (minute || second || millis))) return std::nullopt;
   std::int64_t timeMs = ((hour * 60LL + minute) * 60 + second) * 1000 + millis;
   if (pos == s.size()) {
     // No zone: local time, as JavaScript reads a date-time without offset.
@@ -121,8 +118,7 @@ std::optional<EpochMs> parseIsoTimestamp(std::string_view s) {
   if (s[pos] == 'Z' && pos + 1 == s.size()) return dayMs + timeMs;
   if ((s[pos] == '+' || s[pos] == '-') && s.size() == pos + 6 && s[pos + 3] == ':') {
     int oh, om;
-    if (!readDigits(s, pos + 1, 2, &oh) || !readDigits(s, pos + 4, 2, &om) || oh > 23 || om > 59)
-      return std::nullopt;
+    if (!readDigits(s, pos + 1, 2, &oh) || !readDigits(s, pos + 4, 2, &om) || oh > 23 || om > 59) return std::nullopt;
     std::int64_t offset = (oh * 60LL + om) * 60'000 * (s[pos] == '+' ? 1 : -1);
     return dayMs + timeMs - offset;
   }

@@ -149,8 +149,12 @@ Result<std::string> canonicalJson(const Json& value, bool foreignMarkers) {
       case Json::value_t::null: out += "null"; return {};
       case Json::value_t::boolean: out += v.get<bool>() ? "true" : "false"; return {};
       case Json::value_t::string: appendString(out, v.get_ref<const std::string&>()); return {};
-      case Json::value_t::number_integer: out += javascriptNumberText(static_cast<double>(v.get<std::int64_t>())); return {};
-      case Json::value_t::number_unsigned: out += javascriptNumberText(static_cast<double>(v.get<std::uint64_t>())); return {};
+      case Json::value_t::number_integer:
+        out += javascriptNumberText(static_cast<double>(v.get<std::int64_t>()));
+        return {};
+      case Json::value_t::number_unsigned:
+        out += javascriptNumberText(static_cast<double>(v.get<std::uint64_t>()));
+        return {};
       case Json::value_t::number_float: {
         double d = v.get<double>();
         if (!std::isfinite(d)) return std::string(kCanonicalNotFinite);
@@ -242,7 +246,10 @@ int hexUnit(std::string_view text, std::size_t at) {
   int unit = 0;
   for (std::size_t i = at; i < at + 4; ++i) {
     char c = text[i];
-    int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+    int digit = c >= '0' && c <= '9'   ? c - '0'
+                : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                       : -1;
     if (digit < 0) return -1;
     unit = unit * 16 + digit;
   }
@@ -335,7 +342,8 @@ void unshelterAll(Json& root) {
       for (Json& e : *node) pending.push_back(&e);
     } else if (node->is_object()) {
       bool keys = false;
-      for (auto it = node->begin(); it != node->end() && !keys; ++it) keys = it.key().find(kShelter) != std::string::npos;
+      for (auto it = node->begin(); it != node->end() && !keys; ++it)
+        keys = it.key().find(kShelter) != std::string::npos;
       if (keys) {
         Json rebuilt = Json::object();
         for (auto it = node->begin(); it != node->end(); ++it) rebuilt[unshelter(it.key())] = std::move(it.value());

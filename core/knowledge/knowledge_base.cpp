@@ -40,8 +40,7 @@ std::string checkKnowledgeBase(const Json& document) {
                           ? (document["kb_format"].is_string() ? document["kb_format"].get<std::string>()
                                                                : document["kb_format"].dump())
                           : "undefined";
-  if (found != kKnowledgeFormat)
-    return "公共知识库格式不符：期望 " + std::string(kKnowledgeFormat) + "，实际 " + found;
+  if (found != kKnowledgeFormat) return "公共知识库格式不符：期望 " + std::string(kKnowledgeFormat) + "，实际 " + found;
   const Json empty = Json::object();
   const Json& content = document.contains("content") ? document["content"] : empty;
   struct Expected {
@@ -83,8 +82,7 @@ KnowledgeLookups::KnowledgeLookups(const Json& document) {
 }
 
 namespace {
-std::optional<std::string> find(const std::map<std::string, std::string, std::less<>>& map,
-                                std::string_view key) {
+std::optional<std::string> find(const std::map<std::string, std::string, std::less<>>& map, std::string_view key) {
   auto it = map.find(key);
   if (it == map.end()) return std::nullopt;
   return it->second;

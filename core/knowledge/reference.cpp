@@ -144,7 +144,8 @@ Json referenceEntries(const Json& document) {
       row["nature"] = orDash(text(g, "nature_image")) + " · " + orDash(text(g, "direction")) + " · " +
                       orDash(text(g, "element"));
     else
-      row["upperLower"] = (upper ? text(*upper, "name") : "—") + " 上 · " + (lower ? text(*lower, "name") : "—") + " 下";
+      row["upperLower"] = (upper ? text(*upper, "name") : "—") + " 上 · " + (lower ? text(*lower, "name") : "—") +
+                          " 下";
     guas.push_back(std::move(row));
   }
   return {{"palaces", std::move(palaces)}, {"gua", std::move(guas)}};
@@ -167,8 +168,8 @@ std::vector<SearchHit> referenceSearch(const Json& document, std::string_view qu
     int score = scoreOf(lower(text(p, "name")), lower(join(parts, " ")), q);
     if (score == 0) continue;
     std::string id = p.contains("id") && p["id"].is_number() ? std::to_string(p["id"].get<long long>()) : "";
-    hits.push_back({"palace", id, text(p, "name") + "宫",
-                    text(p, "direction") + " · " + orDash(text(p, "element")), score});
+    hits.push_back(
+        {"palace", id, text(p, "name") + "宫", text(p, "direction") + " · " + orDash(text(p, "element")), score});
   }
 
   for (const Json& g : table(document, "gua")) {

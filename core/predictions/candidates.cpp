@@ -10,7 +10,9 @@
 namespace veydra::core::predictions {
 namespace {
 
-bool holds(const std::vector<int>& numbers, int n) { return std::find(numbers.begin(), numbers.end(), n) != numbers.end(); }
+bool holds(const std::vector<int>& numbers, int n) {
+  return std::find(numbers.begin(), numbers.end(), n) != numbers.end();
+}
 
 // The (role) lists a record backs under its own number: at most flat and special.
 struct Backs {

@@ -78,9 +78,7 @@ void registerApi(ApiTable& t) {
                      {"specialMax", r.specialMax}});
     return out;
   };
-  t["predictionKeys"] = [](const Json&) {
-    return Json{{"predictions", kPredictionsKey}, {"choices", kChoicesKey}};
-  };
+  t["predictionKeys"] = [](const Json&) { return Json{{"predictions", kPredictionsKey}, {"choices", kChoicesKey}}; };
   // {type, flat, special} → null when valid, else the message
   t["checkPredictionNumbers"] = [](const Json& a) {
     auto message = checkPredictionNumbers(ruleArg(a), numbersArg(a, "flat"), numbersArg(a, "special"));
@@ -122,7 +120,8 @@ void registerApi(ApiTable& t) {
                            newPredictionId(now, static_cast<std::uint64_t>(counter)),
                            createdAt ? *createdAt : formatIsoTimestamp(now));
     if (!r.ok) return failure(r.error);
-    return Json{{"ok", true}, {"prediction", predictionToJson(r.value->prediction)}, {"writes", writesJson(r.value->change)}};
+    return Json{
+        {"ok", true}, {"prediction", predictionToJson(r.value->prediction)}, {"writes", writesJson(r.value->change)}};
   };
   t["updatePrediction"] = [](const Json& a) {
     auto r = updatePrediction(storedPredictions(a), storedChoices(a), textArg(a, "id"), textArg(a, "type"),
@@ -151,7 +150,9 @@ void registerApi(ApiTable& t) {
       }
     }
     Merged m = mergePredictions(storedPredictions(a), storedChoices(a), items, modeArg(a));
-    return Json{{"added", m.added}, {"updated", m.updated}, {"choicesRestored", m.choicesRestored},
+    return Json{{"added", m.added},
+                {"updated", m.updated},
+                {"choicesRestored", m.choicesRestored},
                 {"writes", writesJson(m.change)}};
   };
   // {storedChoices, predictionId, slot, recordId (text or null)} → the

@@ -8,8 +8,8 @@
 #include "core/common/time.h"
 #include "core/common/utf.h"
 #include "core/predictions/numbers.h"
-#include "core/vocabulary/number_role.h"
 #include "core/predictions/type_rules.h"
+#include "core/vocabulary/number_role.h"
 
 namespace veydra::core::predictions {
 namespace {
@@ -57,8 +57,8 @@ std::optional<Prediction> checkedElement(const Json& e) {
   const std::string& createdAt = created->get_ref<const std::string&>();
   if (!parseIsoTimestamp(createdAt)) return std::nullopt;
   if (checkPredictionNumbers(*rule, *flatNumbers, *specialNumbers)) return std::nullopt;
-  return Prediction{id->get<std::string>(), std::string(rule->key), integers(*flatNumbers),
-                    integers(*specialNumbers), createdAt};
+  return Prediction{id->get<std::string>(), std::string(rule->key), integers(*flatNumbers), integers(*specialNumbers),
+                    createdAt};
 }
 
 const std::string& textMember(const Json& item, const char* name) {

@@ -45,8 +45,7 @@ std::optional<std::string> repairedDayTime(std::optional<std::string_view> preci
   if (utc.hour == 12 && utc.minute == 0 && utc.second == 0) return std::nullopt;
   CivilTime local = toLocal(*instant);
   constexpr EpochMs kMsPerDay = 86'400'000, kNoonMs = 43'200'000;
-  std::string noon =
-      formatIsoTimestamp(daysFromCivil(local.year, local.month, local.day) * kMsPerDay + kNoonMs);
+  std::string noon = formatIsoTimestamp(daysFromCivil(local.year, local.month, local.day) * kMsPerDay + kNoonMs);
   if (noon == text) return std::nullopt;
   return noon;
 }

@@ -49,8 +49,7 @@ std::vector<ExtraField> extrasOf(const Json& row, const char* const (&keys)[N]) 
 Json textOrNull(const std::optional<std::string>& v) { return v ? Json(*v) : Json(nullptr); }
 
 template <std::size_t N>
-Json writeWithExtras(const char* const (&keys)[N], const std::vector<ExtraField>& extra,
-                     const auto& valueOf) {
+Json writeWithExtras(const char* const (&keys)[N], const std::vector<ExtraField>& extra, const auto& valueOf) {
   Json out = Json::object();
   auto putExtrasAfter = [&](const std::string& after) {
     for (const auto& e : extra)

@@ -56,9 +56,8 @@ struct Tag {
 
 // The known keys in their written order.
 inline constexpr const char* kRecordKeys[] = {
-    "id",       "content",  "source",    "shu",        "occurred_at", "occurred_precision",
-    "derivation", "tag_ids", "symbol_ids", "gua_ids",  "created_at",  "updated_at",
-    "deleted_at"};
+    "id",      "content",    "source",  "shu",        "occurred_at", "occurred_precision", "derivation",
+    "tag_ids", "symbol_ids", "gua_ids", "created_at", "updated_at",  "deleted_at"};
 inline constexpr const char* kTagKeys[] = {"id", "name", "color", "created_at"};
 
 // Reads a stored row leniently: a missing or mistyped field takes its empty

@@ -5,13 +5,13 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "core/common/utf.h"
 #include "core/records/day_precision.h"
 #include "core/records/key_suffix.h"
 #include "core/records/record_order.h"
 #include "core/records/record_save.h"
 #include "core/records/sample_records.h"
 #include "core/records/tag_names.h"
-#include "core/common/utf.h"
 #include "core/tests/fixtures.h"
 
 namespace veydra::core::records {
@@ -60,8 +60,7 @@ TEST(SaveRecord, FixtureTable) {
     if (row.contains("error")) {
       EXPECT_FALSE(r.ok) << row["note"];
       EXPECT_EQ(r.error, row["error"].get<std::string>()) << row["note"];
-      EXPECT_EQ(recordFieldsError(fields).empty(), row["error"] == "这条记录不存在（可能已被删除）")
-          << row["note"];
+      EXPECT_EQ(recordFieldsError(fields).empty(), row["error"] == "这条记录不存在（可能已被删除）") << row["note"];
     } else {
       ASSERT_TRUE(r.ok) << row["note"] << ": " << r.error;
       // Compared as text so that key order counts too.
@@ -137,8 +136,7 @@ TEST(TagsByName, FixtureTable) {
 }
 
 TEST(TagsByName, RunningOutOfIdsIsAnError) {
-  EXPECT_THROW(planTagsByName(Json::array(), Json::parse(R"(["a","b"])"), "n", {"tag.1"}),
-               std::invalid_argument);
+  EXPECT_THROW(planTagsByName(Json::array(), Json::parse(R"(["a","b"])"), "n", {"tag.1"}), std::invalid_argument);
 }
 
 TEST(KeySuffix, FixtureTable) {

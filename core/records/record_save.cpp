@@ -38,14 +38,13 @@ std::string recordFieldsError(const Json& fields) {
   return {};
 }
 
-Result<Json> saveRecordRow(const Json& fields, const Json* existing, bool editing,
-                           std::string_view nowIso, std::string_view newId) {
+Result<Json> saveRecordRow(const Json& fields, const Json* existing, bool editing, std::string_view nowIso,
+                           std::string_view newId) {
   if (auto error = recordFieldsError(fields); !error.empty()) return Result<Json>::failure(error);
 
   Record row;
   if (editing) {
-    if (existing == nullptr || !existing->is_object())
-      return Result<Json>::failure(std::string(kMessageRecordMissing));
+    if (existing == nullptr || !existing->is_object()) return Result<Json>::failure(std::string(kMessageRecordMissing));
     row = recordFromJson(*existing);
     if (row.isDeleted()) return Result<Json>::failure(std::string(kMessageRecordMissing));
     if (fields.contains("source")) row.source = textOrNull(fields, "source");

@@ -25,7 +25,7 @@ std::string recordFieldsError(const Json& fields);
 // missing-record message. When editing, `source` and `derivation` left out keep
 // their old values and the id lists left out or null keep the old lists;
 // everything else is taken as given. `id`, `created_at`, `deleted_at` and unknown keys stay.
-Result<Json> saveRecordRow(const Json& fields, const Json* existing, bool editing,
-                           std::string_view nowIso, std::string_view newId);
+Result<Json> saveRecordRow(const Json& fields, const Json* existing, bool editing, std::string_view nowIso,
+                           std::string_view newId);
 
 }  // namespace veydra::core::records

@@ -17,10 +17,12 @@ namespace veydra::core::records {
 namespace {
 
 FileReading fileReadingArg(const Json& v) {
-  static const std::map<std::string, FileState, std::less<>> kStates = {
-      {"host-error", FileState::kHostError}, {"missing", FileState::kMissing},
-      {"empty", FileState::kEmpty},          {"bad", FileState::kBad},
-      {"good", FileState::kGood},            {"newer", FileState::kNewer}};
+  static const std::map<std::string, FileState, std::less<>> kStates = {{"host-error", FileState::kHostError},
+                                                                        {"missing", FileState::kMissing},
+                                                                        {"empty", FileState::kEmpty},
+                                                                        {"bad", FileState::kBad},
+                                                                        {"good", FileState::kGood},
+                                                                        {"newer", FileState::kNewer}};
   auto it = kStates.find(v.at("state").get<std::string>());
   if (it == kStates.end()) throw ApiArgumentError("unknown file state");
   return {it->second, v.value("message", "")};
@@ -71,9 +73,7 @@ std::vector<std::string> textListArg(const Json& args, const char* name) {
 }  // namespace
 
 void registerApi(ApiTable& t) {
-  t["validateContent"] = [](const Json& a) {
-    return Json(checkName(validateContent(textArg(a, "content"))));
-  };
+  t["validateContent"] = [](const Json& a) { return Json(checkName(validateContent(textArg(a, "content")))); };
   t["validateShu"] = [](const Json& a) { return Json(checkName(validateShu(requireArg(a, "value")))); };
   t["parseShu"] = [](const Json& a) {
     auto v = parseShu(requireArg(a, "value"));
@@ -190,12 +190,9 @@ void registerApi(ApiTable& t) {
     return Json(keySuffixOfPath(optionalTextArg(a, "path"), textArg(a, "version")));
   };
   t["recordMessages"] = [](const Json&) {
-    return Json{{"contentEmpty", kMessageContentEmpty},
-                {"contentTooLong", kMessageContentTooLong},
-                {"shuInvalid", kMessageShuInvalid},
-                {"recordMissing", kMessageRecordMissing},
-                {"bothUnusable", kMessageBothUnusable},
-                {"storeFileLabel", kStoreFileLabel},
+    return Json{{"contentEmpty", kMessageContentEmpty}, {"contentTooLong", kMessageContentTooLong},
+                {"shuInvalid", kMessageShuInvalid},     {"recordMissing", kMessageRecordMissing},
+                {"bothUnusable", kMessageBothUnusable}, {"storeFileLabel", kStoreFileLabel},
                 {"storeBackupLabel", kStoreBackupLabel}};
   };
 }

@@ -25,8 +25,7 @@ const Json& table(const char* name) {
 Json inputOf(const Json& row) {
   if (row.contains("special")) {
     std::string s = row["special"];
-    return s == "NaN" ? Json(std::numeric_limits<double>::quiet_NaN())
-                      : Json(std::numeric_limits<double>::infinity());
+    return s == "NaN" ? Json(std::numeric_limits<double>::quiet_NaN()) : Json(std::numeric_limits<double>::infinity());
   }
   return row["input"];
 }
@@ -40,8 +39,7 @@ std::string contentOf(const Json& row) {
 
 TEST(Validation, ContentTable) {
   for (const auto& row : table("validateContent"))
-    EXPECT_EQ(checkName(validateContent(contentOf(row))), row["expected"].get<std::string>())
-        << row.dump();
+    EXPECT_EQ(checkName(validateContent(contentOf(row))), row["expected"].get<std::string>()) << row.dump();
 }
 
 TEST(Validation, ShuTable) {
@@ -87,10 +85,9 @@ TEST(Record, UnknownKeysKeepTheirPlace) {
 
 TEST(Record, MissingFieldsTakeTheirEmptyValues) {
   Json written = recordToJson(recordFromJson(Json::parse(R"({"content":"两只鸟","shu":"x"})")));
-  EXPECT_EQ(written.dump(),
-            R"({"id":"","content":"两只鸟","source":null,"shu":"x","occurred_at":null,)"
-            R"("occurred_precision":"day","derivation":null,"tag_ids":[],"symbol_ids":[],"gua_ids":[],)"
-            R"("created_at":"","updated_at":"","deleted_at":null})");
+  EXPECT_EQ(written.dump(), R"({"id":"","content":"两只鸟","source":null,"shu":"x","occurred_at":null,)"
+                            R"("occurred_precision":"day","derivation":null,"tag_ids":[],"symbol_ids":[],"gua_ids":[],)"
+                            R"("created_at":"","updated_at":"","deleted_at":null})");
   EXPECT_EQ(recordFromJson(Json("not a row")).id, "");
 }
 
@@ -146,18 +143,21 @@ TEST(StoreDocument, ReadingTable) {
 }
 
 FileReading readingOf(const Json& row, const char* key, const char* messageKey) {
-  static const std::map<std::string, FileState> kStates = {
-      {"host-error", FileState::kHostError}, {"missing", FileState::kMissing},
-      {"empty", FileState::kEmpty},          {"bad", FileState::kBad},
-      {"good", FileState::kGood},            {"newer", FileState::kNewer}};
+  static const std::map<std::string, FileState> kStates = {{"host-error", FileState::kHostError},
+                                                           {"missing", FileState::kMissing},
+                                                           {"empty", FileState::kEmpty},
+                                                           {"bad", FileState::kBad},
+                                                           {"good", FileState::kGood},
+                                                           {"newer", FileState::kNewer}};
   return {kStates.at(row[key].get<std::string>()), row.value(messageKey, "")};
 }
 
 TEST(StoreLoad, DecisionTable) {
-  static const std::map<StoreLoadChoice, std::string> kNames = {
-      {StoreLoadChoice::kUseStore, "use-store"}, {StoreLoadChoice::kUseBackup, "use-backup"},
-      {StoreLoadChoice::kFresh, "fresh"},        {StoreLoadChoice::kFail, "fail"},
-      {StoreLoadChoice::kNeedBackup, "need-backup"}};
+  static const std::map<StoreLoadChoice, std::string> kNames = {{StoreLoadChoice::kUseStore, "use-store"},
+                                                                {StoreLoadChoice::kUseBackup, "use-backup"},
+                                                                {StoreLoadChoice::kFresh, "fresh"},
+                                                                {StoreLoadChoice::kFail, "fail"},
+                                                                {StoreLoadChoice::kNeedBackup, "need-backup"}};
   for (const auto& row : table("storeLoad")) {
     FileReading store = readingOf(row, "store", "storeMessage");
     StoreLoadDecision first = decideStoreLoad(store, std::nullopt);

@@ -19,13 +19,9 @@ StoreEnvelope envelopeOf(const Json& value) {
   return e;
 }
 
-std::string notJsonMessage(std::string_view label) {
-  return std::string(label) + " 不是有效的 JSON";
-}
+std::string notJsonMessage(std::string_view label) { return std::string(label) + " 不是有效的 JSON"; }
 
-std::string notStoreDocumentMessage(std::string_view label) {
-  return std::string(label) + " 不是Veydra的桌面数据文件";
-}
+std::string notStoreDocumentMessage(std::string_view label) { return std::string(label) + " 不是Veydra的桌面数据文件"; }
 
 std::string tooDeepMessage(std::string_view label) {
   return std::string(label) + " 里的内容嵌套太深（超过 512 层），程序读不了";
@@ -45,21 +41,19 @@ std::string envelopeError(const StoreEnvelope& e, std::string_view label) {
   return ok ? std::string() : notStoreDocumentMessage(label);
 }
 
-Result<StoreDocument> readStoreDocument(std::string_view text, std::string_view label,
-                                        std::string_view nowIso) {
+Result<StoreDocument> readStoreDocument(std::string_view text, std::string_view label, std::string_view nowIso) {
   std::string problem;
   auto value = parseJson(text, &problem);
   if (!value)
     return Result<StoreDocument>::failure(problem.starts_with("values nested deeper") ? tooDeepMessage(label)
-                                                                                    : notJsonMessage(label));
+                                                                                      : notJsonMessage(label));
   if (auto error = envelopeError(envelopeOf(*value), label); !error.empty())
     return Result<StoreDocument>::failure(error);
   StoreDocument doc;
   doc.records = std::move((*value)["records"]);
   doc.tags = std::move((*value)["tags"]);
   auto updated = value->find("updated_at");
-  doc.updatedAt = updated != value->end() && updated->is_string() ? updated->get<std::string>()
-                                                                  : std::string(nowIso);
+  doc.updatedAt = updated != value->end() && updated->is_string() ? updated->get<std::string>() : std::string(nowIso);
   return Result<StoreDocument>::success(std::move(doc));
 }
 

@@ -33,8 +33,8 @@ struct StoreDocument {
 // the whole text.
 struct StoreEnvelope {
   bool isObject = false;
-  bool formatMatches = false;   // `format` is exactly "kq-almanac-store"
-  bool versionIsOne = false;    // `version` is exactly the number 1
+  bool formatMatches = false;  // `format` is exactly "kq-almanac-store"
+  bool versionIsOne = false;   // `version` is exactly the number 1
   bool recordsIsList = false;
   bool tagsIsList = false;
   // `format` matches and `version` is a number above 1: a newer program's file.
@@ -56,8 +56,7 @@ std::string newerVersionMessage(std::string_view label, double version);
 std::string envelopeError(const StoreEnvelope& envelope, std::string_view label);
 
 // Reads a document from text. `nowIso` is used when `updated_at` is not a text.
-Result<StoreDocument> readStoreDocument(std::string_view text, std::string_view label,
-                                        std::string_view nowIso);
+Result<StoreDocument> readStoreDocument(std::string_view text, std::string_view label, std::string_view nowIso);
 
 StoreDocument freshStoreDocument(std::string_view nowIso);
 

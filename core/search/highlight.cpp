@@ -12,8 +12,7 @@ using Mark = std::pair<std::size_t, std::size_t>;  // byte start, byte end
 
 void markAll(std::string_view text, std::string_view needle, std::vector<Mark>& marks) {
   if (needle.empty()) return;
-  for (std::size_t at = text.find(needle); at != std::string_view::npos;
-       at = text.find(needle, at + needle.size()))
+  for (std::size_t at = text.find(needle); at != std::string_view::npos; at = text.find(needle, at + needle.size()))
     marks.emplace_back(at, at + needle.size());
 }
 
@@ -21,8 +20,8 @@ std::vector<std::string> characters(std::string_view text) {
   std::u16string units = toUtf16(text);
   std::vector<std::string> out;
   for (std::size_t i = 0; i < units.size();) {
-    bool pair = units[i] >= 0xD800 && units[i] <= 0xDBFF && i + 1 < units.size() &&
-                units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF;
+    bool pair = units[i] >= 0xD800 && units[i] <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
+                units[i + 1] <= 0xDFFF;
     std::size_t len = pair ? 2 : 1;
     out.push_back(toUtf8(std::u16string_view(units).substr(i, len)));
     i += len;
@@ -47,8 +46,7 @@ std::vector<HighlightSegment> highlightSegments(std::string_view text, const std
   for (const Mark& m : marks) {
     if (!merged.empty() && m.first <= merged.back().second)
       merged.back().second = std::max(merged.back().second, m.second);
-    else
-      merged.push_back(m);
+    else merged.push_back(m);
   }
   std::vector<HighlightSegment> out;
   std::size_t pos = 0;

@@ -11,8 +11,8 @@
 
 namespace veydra::core::search {
 
-using records::Record;
 using records::effectiveTime;
+using records::Record;
 
 namespace {
 
@@ -96,17 +96,17 @@ NumberDigits numberDigits(const Record& record) {
 }  // namespace internal
 
 std::optional<int> keywordTier(const Record& record, const Keyword& keyword) {
-  return keywordTierWith(record, keyword, [&](std::string_view needle) { return containsText(record.content, needle); });
+  return keywordTierWith(record, keyword,
+                         [&](std::string_view needle) { return containsText(record.content, needle); });
 }
 
 std::optional<int> recordTier(const Record& record, const std::vector<Keyword>& keywords) {
-  return recordTierWith(record, keywords, [&](std::string_view needle) { return containsText(record.content, needle); });
+  return recordTierWith(record, keywords,
+                        [&](std::string_view needle) { return containsText(record.content, needle); });
 }
 
-std::vector<SearchHit> searchRecords(const std::vector<Record>& records,
-                                     const std::vector<std::size_t>& candidates,
-                                     const std::vector<Keyword>& keywords,
-                                     const std::vector<std::uint32_t>* rank) {
+std::vector<SearchHit> searchRecords(const std::vector<Record>& records, const std::vector<std::size_t>& candidates,
+                                     const std::vector<Keyword>& keywords, const std::vector<std::uint32_t>* rank) {
   std::vector<SearchHit> hits;
   if (keywords.empty()) return hits;
   for (std::size_t i : candidates) {

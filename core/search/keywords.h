@@ -53,8 +53,8 @@ std::optional<int> keywordTierWith(const records::Record& record, const Keyword&
 std::optional<int> recordTier(const records::Record& record, const std::vector<Keyword>& keywords);
 
 // The heading of each tier's group of hits, tier 1 first.
-inline constexpr std::string_view kTierHeadings[] = {
-    "术（数）正好是这个数", "正文里有这串字", "术（数）的某一位含这个数", "相关的（每个字都出现）"};
+inline constexpr std::string_view kTierHeadings[] = {"术（数）正好是这个数", "正文里有这串字",
+                                                     "术（数）的某一位含这个数", "相关的（每个字都出现）"};
 
 struct SearchHit {
   std::size_t index = 0;  // position in the list searched
@@ -67,8 +67,7 @@ std::vector<SearchHit> searchRecords(const std::vector<records::Record>& records
 // `rank`, when given, is each record's place in the standard order
 // (compareRecords); it stands in for the time and id comparison of the sort.
 std::vector<SearchHit> searchRecords(const std::vector<records::Record>& records,
-                                     const std::vector<std::size_t>& candidates,
-                                     const std::vector<Keyword>& keywords,
+                                     const std::vector<std::size_t>& candidates, const std::vector<Keyword>& keywords,
                                      const std::vector<std::uint32_t>* rank = nullptr);
 
 // Whether `needle` occurs in `text` as bytes (UTF-8 keeps matches on whole characters).
@@ -80,7 +79,8 @@ std::string shuText(const records::Record& record);
 
 // The tier of a record for all keywords with the content test handed in.
 template <class InContent>
-std::optional<int> recordTierWith(const records::Record& record, const std::vector<Keyword>& keywords, InContent&& inContent) {
+std::optional<int> recordTierWith(const records::Record& record, const std::vector<Keyword>& keywords,
+                                  InContent&& inContent) {
   if (keywords.empty()) return std::nullopt;
   int worst = 1;
   for (const Keyword& k : keywords) {

@@ -16,28 +16,28 @@
 
 namespace veydra::core::search {
 
-using records::Record;
 using records::compareRecords;
 using records::effectiveTime;
+using records::Record;
 using records::recordFromJson;
-using vocabulary::LotteryType;
-using vocabulary::NumberIndexEntry;
-using vocabulary::NumberIndexSource;
-using vocabulary::NumberRole;
-using vocabulary::SourceReading;
 using vocabulary::buildNumberIndex;
 using vocabulary::formatEntered;
 using vocabulary::formatFullDate;
 using vocabulary::formatShortDate;
 using vocabulary::kFilterAll;
 using vocabulary::kLotteryTypes;
+using vocabulary::LotteryType;
 using vocabulary::lotteryTypeFromKey;
 using vocabulary::lotteryTypeInfo;
+using vocabulary::NumberIndexEntry;
+using vocabulary::NumberIndexSource;
+using vocabulary::NumberRole;
 using vocabulary::numberRoleFromKey;
 using vocabulary::numberRoleInfo;
 using vocabulary::pad2;
 using vocabulary::parseSource;
 using vocabulary::readingRole;
+using vocabulary::SourceReading;
 using vocabulary::typeKeyOf;
 
 namespace {
@@ -123,8 +123,7 @@ void RecordIndex::load(std::vector<Record> records) {
   for (const Record& r : records_) {
     Reading entry;
     if (!r.isDeleted()) {
-      entry.reading = parseSource(r.source ? std::optional<std::string_view>(*r.source) : std::nullopt,
-                                  r.shuInteger());
+      entry.reading = parseSource(r.source ? std::optional<std::string_view>(*r.source) : std::nullopt, r.shuInteger());
       if (entry.reading) entry.type = typeKeyOf(entry.reading->type);
       entry.role = readingRole(entry.reading);
     }
@@ -132,9 +131,8 @@ void RecordIndex::load(std::vector<Record> records) {
   }
   std::vector<std::uint32_t> order(records_.size());
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::uint32_t>(i);
-  std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-    return compareRecords(records_[a], records_[b]) < 0;
-  });
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::uint32_t a, std::uint32_t b) { return compareRecords(records_[a], records_[b]) < 0; });
   byRank_ = std::move(order);
   counts_ = nullptr;
   counts_ = typeCounts();
@@ -169,7 +167,8 @@ const std::vector<std::uint8_t>& RecordIndex::recordsHolding(std::string_view ne
     for (std::size_t i = 0; i < records_.size(); ++i) bits[i] = containsText(records_[i].content, needle);
   } else if (within) {
     for (std::size_t i = 0; i < records_.size(); ++i)
-      if ((*within)[i]) bits[i] = ::memmem(base + starts_[i], starts_[i + 1] - 1 - starts_[i], needle.data(), needle.size()) != nullptr;
+      if ((*within)[i])
+        bits[i] = ::memmem(base + starts_[i], starts_[i + 1] - 1 - starts_[i], needle.data(), needle.size()) != nullptr;
   } else {
     // One pass over all contents: after a hit, the search goes on at the next record.
     std::size_t pos = 0, at = 0;
@@ -310,8 +309,7 @@ Json RecordIndex::computeFacts(std::size_t i) const {
   return out;
 }
 
-Json RecordIndex::rowJson(std::size_t i, int tier, const std::vector<Keyword>& keywords,
-                          bool digitNumberMarks) const {
+Json RecordIndex::rowJson(std::size_t i, int tier, const std::vector<Keyword>& keywords, bool digitNumberMarks) const {
   Json row = facts(i);
   if (tier > 0) row["tier"] = tier;
   if (keywords.empty()) return row;

@@ -149,7 +149,8 @@ TEST(RecordIndex, TypedSequenceAnswersAsFreshIndexes) {
   const Json second = Json::parse(R"([
     {"id":"rec.f","shu":2,"content":"门口没有鸟","occurred_at":"2026-12-07T12:00:00.000Z"},
     {"id":"rec.g","shu":5,"content":"飞","occurred_at":"2026-12-08T12:00:00.000Z"}])");
-  const std::vector<std::string> typed = {"鸟", "鸟飞", "鸟飞走", "鸟飞", "飞", "飞走", "门", "门口", "门口喜", "0", "05", "05 鸟", "1", "12", ""};
+  const std::vector<std::string> typed = {"鸟",     "鸟飞", "鸟飞走", "鸟飞",  "飞", "飞走", "门", "门口",
+                                          "门口喜", "0",    "05",     "05 鸟", "1",  "12",   ""};
   auto shape = [](const Json& v) {
     Json rows = Json::array();
     for (const Json& r : v.value("rows", Json::array())) rows.push_back({r.at("id"), r.value("tier", 0)});

@@ -22,8 +22,7 @@ bool sameKey(const Json& a, const Json& b) {
 
 }  // namespace
 
-std::vector<NumberSection> groupByNumber(const std::vector<Record>& records,
-                                         const std::vector<std::size_t>& rows) {
+std::vector<NumberSection> groupByNumber(const std::vector<Record>& records, const std::vector<std::size_t>& rows) {
   std::vector<NumberSection> sections;
   std::map<double, std::size_t> byNumber;  // numeric keys → section position
   for (std::size_t i : rows) {
@@ -42,9 +41,8 @@ std::vector<NumberSection> groupByNumber(const std::vector<Record>& records,
       it->rows.push_back(i);
     }
   }
-  std::stable_sort(sections.begin(), sections.end(), [](const NumberSection& a, const NumberSection& b) {
-    return sortValue(a.key) < sortValue(b.key);
-  });
+  std::stable_sort(sections.begin(), sections.end(),
+                   [](const NumberSection& a, const NumberSection& b) { return sortValue(a.key) < sortValue(b.key); });
   return sections;
 }
 

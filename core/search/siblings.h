@@ -23,6 +23,7 @@ std::vector<std::pair<int, std::string>> siblingLinks(const std::vector<records:
 
 // The first record (in the order given) other than `exceptId` whose number is
 // `number`, whatever its source: the drawer's number buttons lead there.
-const records::Record* firstOtherWithNumber(const std::vector<records::Record>& records, int number, std::string_view exceptId);
+const records::Record* firstOtherWithNumber(const std::vector<records::Record>& records, int number,
+                                            std::string_view exceptId);
 
 }  // namespace veydra::core::search

@@ -39,10 +39,28 @@ struct SizeOption {
 
 // In the order the settings screen shows them; the first is the default.
 inline constexpr std::array<ThemeOption, 4> kThemeOptions = {{
-    {"shouhui", "手绘黑白", "白纸 · 铅笔素描", "手稿 / 白描 / 铅笔素描", {"#FFFFFF", "#14120F", "#5C574E"}, "#FFFFFF", "light"},
-    {"jin", "碑帖金石", "深墨 · 朱印", "碑拓 / 金石篆刻 / 朱砂印", {"#0B0908", "#E8DCC6", "#B5322A"}, "#0B0908", "dark"},
+    {"shouhui",
+     "手绘黑白",
+     "白纸 · 铅笔素描",
+     "手稿 / 白描 / 铅笔素描",
+     {"#FFFFFF", "#14120F", "#5C574E"},
+     "#FFFFFF",
+     "light"},
+    {"jin",
+     "碑帖金石",
+     "深墨 · 朱印",
+     "碑拓 / 金石篆刻 / 朱砂印",
+     {"#0B0908", "#E8DCC6", "#B5322A"},
+     "#0B0908",
+     "dark"},
     {"zhi", "宣纸朱墨", "纸色 · 墨字", "宣纸 / 毛笔 / 朱砂批注", {"#FBF7EE", "#26211A", "#A8392C"}, "#EAE2D2", "light"},
-    {"pu", "术数图谱", "夜蓝 · 金线", "古代术数图录 / 星图 / 金线", {"#0F1826", "#E6EAF2", "#C9A227"}, "#080E17", "dark"},
+    {"pu",
+     "术数图谱",
+     "夜蓝 · 金线",
+     "古代术数图录 / 星图 / 金线",
+     {"#0F1826", "#E6EAF2", "#C9A227"},
+     "#080E17",
+     "dark"},
 }};
 
 inline constexpr std::array<SizeOption, 4> kSizeOptions = {{

@@ -33,7 +33,8 @@ void registerApi(ApiTable& t) {
                         {"colorScheme", o.colorScheme}});
     Json sizes = Json::array();
     for (const auto& o : kSizeOptions)
-      sizes.push_back({{"id", o.id}, {"label", o.label}, {"baseFontPx", o.baseFontPx}, {"drawingScale", o.drawingScale}});
+      sizes.push_back(
+          {{"id", o.id}, {"label", o.label}, {"baseFontPx", o.baseFontPx}, {"drawingScale", o.drawingScale}});
     return Json{{"themes", themes},
                 {"sizes", sizes},
                 {"defaults", settingsToJson(Settings{})},

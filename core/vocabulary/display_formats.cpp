@@ -12,9 +12,7 @@ using records::Record;
 namespace {
 
 // The first `count` UTF-16 units of a stored text, as the interface slices it.
-std::string firstUnits(std::string_view text, std::size_t count) {
-  return toUtf8(toUtf16Prefix(text, count));
-}
+std::string firstUnits(std::string_view text, std::size_t count) { return toUtf8(toUtf16Prefix(text, count)); }
 
 std::optional<CivilTime> localTimeOf(std::string_view timestamp) {
   std::optional<EpochMs> ms = parseIsoTimestamp(timestamp);
@@ -22,9 +20,7 @@ std::optional<CivilTime> localTimeOf(std::string_view timestamp) {
   return toLocal(*ms);
 }
 
-std::string monthDay(int month, int day) {
-  return std::to_string(month) + "月" + std::to_string(day) + "日";
-}
+std::string monthDay(int month, int day) { return std::to_string(month) + "月" + std::to_string(day) + "日"; }
 
 std::string clock(const CivilTime& t) { return pad2(t.hour) + ":" + pad2(t.minute); }
 

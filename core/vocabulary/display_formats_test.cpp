@@ -31,25 +31,18 @@ TEST(DisplayFormats, Pad2Table) {
 }
 
 TEST(DisplayFormats, RecordDateTables) {
-  forEachZone("formatShortDate", [](const Json& row) {
-    return Json(formatShortDate(recordFromJson(row["record"])));
-  });
-  forEachZone("formatFullDate", [](const Json& row) {
-    return Json(formatFullDate(recordFromJson(row["record"])));
-  });
+  forEachZone("formatShortDate", [](const Json& row) { return Json(formatShortDate(recordFromJson(row["record"]))); });
+  forEachZone("formatFullDate", [](const Json& row) { return Json(formatFullDate(recordFromJson(row["record"]))); });
 }
 
 TEST(DisplayFormats, TimestampTables) {
-  forEachZone("formatMonthDay", [](const Json& row) {
-    return Json(formatMonthDay(row["timestamp"].get<std::string>()));
-  });
-  forEachZone("formatEntered", [](const Json& row) {
-    return Json(formatEntered(row["timestamp"].get<std::string>()));
-  });
+  forEachZone("formatMonthDay",
+              [](const Json& row) { return Json(formatMonthDay(row["timestamp"].get<std::string>())); });
+  forEachZone("formatEntered",
+              [](const Json& row) { return Json(formatEntered(row["timestamp"].get<std::string>())); });
   forEachZone("splitForForm", [](const Json& row) {
     FormDateParts parts = row.contains("precision")
-                              ? splitForForm(row["timestamp"].get<std::string>(),
-                                             row["precision"].get<std::string>())
+                              ? splitForForm(row["timestamp"].get<std::string>(), row["precision"].get<std::string>())
                               : splitForForm(row["timestamp"].get<std::string>());
     return Json{{"date", parts.date}, {"time", parts.time}};
   });

@@ -29,8 +29,7 @@ inline constexpr std::string_view kFilterAll = "all";
 inline constexpr std::array<TypeFilterChoice, kLotteryTypes.size() + 1> kTypeFilterChoices = [] {
   std::array<TypeFilterChoice, kLotteryTypes.size() + 1> out{};
   out[0] = {kFilterAll, "全部"};
-  for (std::size_t i = 0; i < kLotteryTypes.size(); ++i)
-    out[i + 1] = {kLotteryTypes[i].key, kLotteryTypes[i].label};
+  for (std::size_t i = 0; i < kLotteryTypes.size(); ++i) out[i + 1] = {kLotteryTypes[i].key, kLotteryTypes[i].label};
   return out;
 }();
 

@@ -17,20 +17,18 @@ bool isRealDay(int year, int month, int day) {
 
 }  // namespace
 
-std::optional<std::string> parseFormDate(std::string_view date,
-                                         std::optional<std::string_view> time) {
+std::optional<std::string> parseFormDate(std::string_view date, std::optional<std::string_view> time) {
   int year, month, day;
   if (date.size() != 10 || date[4] != '-' || date[7] != '-' || !readDigits(date, 0, 4, &year) ||
       !readDigits(date, 5, 2, &month) || !readDigits(date, 8, 2, &day))
     return std::nullopt;
   if (!isRealDay(year, month, day)) return std::nullopt;
 
-  if (!time || time->empty())
-    return formatIsoTimestamp(daysFromCivil(year, month, day) * kMsPerDay + kNoonMs);
+  if (!time || time->empty()) return formatIsoTimestamp(daysFromCivil(year, month, day) * kMsPerDay + kNoonMs);
 
   int hour, minute;
-  if (time->size() != 5 || (*time)[2] != ':' || !readDigits(*time, 0, 2, &hour) ||
-      !readDigits(*time, 3, 2, &minute) || hour > 23 || minute > 59)
+  if (time->size() != 5 || (*time)[2] != ':' || !readDigits(*time, 0, 2, &hour) || !readDigits(*time, 3, 2, &minute) ||
+      hour > 23 || minute > 59)
     return std::nullopt;
   std::optional<EpochMs> ms = fromLocal(year, month, day, hour, minute);
   if (!ms) return std::nullopt;

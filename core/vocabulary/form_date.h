@@ -17,7 +17,6 @@ namespace veydra::core::vocabulary {
 // real day, lies in the years 0000–0099, or the time is not a real HH:MM of
 // that local day (a time an offset change skips moves forward and still counts
 // when it stays on the same day). An empty time counts as no time.
-std::optional<std::string> parseFormDate(std::string_view date,
-                                         std::optional<std::string_view> time);
+std::optional<std::string> parseFormDate(std::string_view date, std::optional<std::string_view> time);
 
 }  // namespace veydra::core::vocabulary

@@ -17,9 +17,7 @@ constexpr Alias kAliases[] = {
 
 }  // namespace
 
-const LotteryTypeInfo& lotteryTypeInfo(LotteryType type) {
-  return kLotteryTypes[static_cast<std::size_t>(type)];
-}
+const LotteryTypeInfo& lotteryTypeInfo(LotteryType type) { return kLotteryTypes[static_cast<std::size_t>(type)]; }
 
 std::optional<LotteryType> typeKeyOf(std::string_view text) {
   for (const auto& alias : kAliases)

@@ -16,8 +16,8 @@ namespace {
 
 using EntryKey = std::tuple<std::string_view, int, int>;  // type key, role, number
 
-void addSources(std::map<EntryKey, NumberIndexEntry>& entries, std::size_t recordAt, LotteryType type,
-                NumberRole role, const std::vector<int>& numbers, int shu) {
+void addSources(std::map<EntryKey, NumberIndexEntry>& entries, std::size_t recordAt, LotteryType type, NumberRole role,
+                const std::vector<int>& numbers, int shu) {
   for (std::size_t p = 0; p < numbers.size(); ++p) {
     if (numbers[p] != shu) continue;
     EntryKey key{lotteryTypeInfo(type).key, static_cast<int>(role), shu};
@@ -63,8 +63,8 @@ std::vector<NumberIndexEntry> buildNumberIndex(std::span<const Record> records) 
   return out;
 }
 
-const NumberIndexEntry* findIndexEntry(const std::vector<NumberIndexEntry>& index, LotteryType type,
-                                       NumberRole role, int number) {
+const NumberIndexEntry* findIndexEntry(const std::vector<NumberIndexEntry>& index, LotteryType type, NumberRole role,
+                                       int number) {
   for (const auto& e : index)
     if (e.type == type && e.role == role && e.number == number) return &e;
   return nullptr;

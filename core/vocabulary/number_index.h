@@ -40,7 +40,7 @@ std::vector<NumberIndexEntry> buildNumberIndex(std::span<const records::Record> 
 
 // The first entry for that type, role and number, or nullptr. The pointer
 // lives as long as `index` is unchanged.
-const NumberIndexEntry* findIndexEntry(const std::vector<NumberIndexEntry>& index, LotteryType type,
-                                       NumberRole role, int number);
+const NumberIndexEntry* findIndexEntry(const std::vector<NumberIndexEntry>& index, LotteryType type, NumberRole role,
+                                       int number);
 
 }  // namespace veydra::core::vocabulary

@@ -18,8 +18,7 @@ Json entriesJson(const std::vector<NumberIndexEntry>& index, const std::vector<R
   for (const auto& e : index) {
     Json sources = Json::array();
     for (const auto& s : e.sources)
-      sources.push_back(
-          {{"id", records[s.record].id}, {"role", numberRoleInfo(s.role).key}, {"position", s.position}});
+      sources.push_back({{"id", records[s.record].id}, {"role", numberRoleInfo(s.role).key}, {"position", s.position}});
     out.push_back({{"type", lotteryTypeInfo(e.type).key},
                    {"role", numberRoleInfo(e.role).key},
                    {"number", e.number},

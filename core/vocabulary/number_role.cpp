@@ -2,9 +2,7 @@
 
 namespace veydra::core::vocabulary {
 
-const NumberRoleInfo& numberRoleInfo(NumberRole role) {
-  return kNumberRoles[static_cast<std::size_t>(role)];
-}
+const NumberRoleInfo& numberRoleInfo(NumberRole role) { return kNumberRoles[static_cast<std::size_t>(role)]; }
 
 std::optional<NumberRole> numberRoleFromKey(std::string_view key) {
   for (const auto& info : kNumberRoles)

@@ -50,10 +50,14 @@ bool isSeparator(char16_t c) { return c == u'.' || c == u'\uFF0E'; }
 // Most characters of a source start no word; one comparison rules them out.
 bool mayStartTypeWord(char16_t c) {
   switch (c) {
-    case u'大': case u'澳': case u'门': case u'香': case u'福': case u'体': case u'乐':
-      return true;
-    default:
-      return false;
+    case u'大':
+    case u'澳':
+    case u'门':
+    case u'香':
+    case u'福':
+    case u'体':
+    case u'乐': return true;
+    default: return false;
   }
 }
 
@@ -110,8 +114,8 @@ std::optional<int> hitOf(const std::vector<int>& numbers, std::optional<int> shu
   return std::nullopt;
 }
 
-std::optional<SourceReading> readRoleForm(std::u16string_view text, std::size_t roleStart,
-                                          NumberRole role, std::optional<int> shu) {
+std::optional<SourceReading> readRoleForm(std::u16string_view text, std::size_t roleStart, NumberRole role,
+                                          std::optional<int> shu) {
   // The number follows the first role word that has digits after it, which
   // need not be the word that named the role.
   std::optional<int> number;
@@ -230,8 +234,7 @@ std::optional<SourceReading> readDrawForm(std::u16string_view text, std::optiona
 
 }  // namespace
 
-std::optional<SourceReading> parseSource(std::optional<std::string_view> source,
-                                         std::optional<int> shu) {
+std::optional<SourceReading> parseSource(std::optional<std::string_view> source, std::optional<int> shu) {
   if (!source || source->empty()) return std::nullopt;
   // The rest of a long source is never decoded.
   std::u16string units = toUtf16Prefix(*source, kSourceReadUnits);

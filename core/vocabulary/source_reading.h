@@ -40,8 +40,7 @@ struct SourceReading {
 // The reading of `source` (UTF-8) against the record's number `shu`, or nullopt
 // when the text names no usable type and numbers. A null or empty source, and a
 // shu of nullopt (never a hit), are fine.
-std::optional<SourceReading> parseSource(std::optional<std::string_view> source,
-                                         std::optional<int> shu);
+std::optional<SourceReading> parseSource(std::optional<std::string_view> source, std::optional<int> shu);
 
 // The role a reading gives its record: the named role of a role-form reading;
 // for a draw, flat or special by where the hit lies; nullopt for a miss or for

@@ -24,9 +24,8 @@ TEST(SourceReading, FixtureTable) {
 
 TEST(SourceReading, ReadingRoleTable) {
   for (const auto& row : table("readingRole")) {
-    std::optional<SourceReading> reading =
-        row.contains("source") ? parseSource(sourceOf(row), shuOfJson(row["shu"]))
-                               : sourceReadingFromJson(row["reading"]);
+    std::optional<SourceReading> reading = row.contains("source") ? parseSource(sourceOf(row), shuOfJson(row["shu"]))
+                                                                  : sourceReadingFromJson(row["reading"]);
     auto role = readingRole(reading);
     Json got = role ? Json(std::string(numberRoleInfo(*role).key)) : Json(nullptr);
     EXPECT_EQ(got, row["expected"]) << row["note"].get<std::string>();
@@ -40,8 +39,7 @@ TEST(SourceReading, HitStatusTable) {
     const Json& want = row["expected"];
     EXPECT_EQ(kKinds[static_cast<int>(status.kind)], want["kind"].get<std::string>()) << row.dump();
     EXPECT_EQ(status.role ? Json(std::string(numberRoleInfo(*status.role).key)) : Json(nullptr), want["role"]);
-    EXPECT_EQ(status.kind == HitStatus::Kind::kPosition ? Json(status.position) : Json(nullptr),
-              want["position"]);
+    EXPECT_EQ(status.kind == HitStatus::Kind::kPosition ? Json(status.position) : Json(nullptr), want["position"]);
   }
 }
 
@@ -99,12 +97,11 @@ TEST(SourceReading, EncodedLoneSurrogateIsOneUnit) {
 }
 
 TEST(SourceReading, ThePrefixDecodedIsTheWholeTextCut) {
-  const std::string texts[] = {"abc", "澳门特码05", "😀a😀", "\xff\xe6\xbe澳\xed\xa0\x80x", "\xf0\x9f\x98",
-                               std::string("a\0b", 3)};
+  const std::string texts[] = {"abc",          "澳门特码05",          "😀a😀", "\xff\xe6\xbe澳\xed\xa0\x80x",
+                               "\xf0\x9f\x98", std::string("a\0b", 3)};
   for (const auto& t : texts) {
     std::u16string whole = toUtf16(t);
-    for (std::size_t n = 0; n <= whole.size() + 1; ++n)
-      EXPECT_EQ(toUtf16Prefix(t, n), whole.substr(0, n)) << n;
+    for (std::size_t n = 0; n <= whole.size() + 1; ++n) EXPECT_EQ(toUtf16Prefix(t, n), whole.substr(0, n)) << n;
   }
 }
 

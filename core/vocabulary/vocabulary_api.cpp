@@ -84,19 +84,15 @@ void registerApi(ApiTable& t) {
   };
   t["roleFilterChoices"] = [](const Json&) {
     Json out = Json::array();
-    for (const auto& c : kRoleFilterChoices)
-      out.push_back({{"key", c.key}, {"label", c.label}, {"hint", c.hint}});
+    for (const auto& c : kRoleFilterChoices) out.push_back({{"key", c.key}, {"label", c.label}, {"hint", c.hint}});
     return out;
   };
   t["trigramSymbols"] = [](const Json&) {
     Json out = Json::array();
-    for (const auto& s : kTrigramSymbols)
-      out.push_back({{"symbol", s.symbol}, {"lines", linesJson(s.lines)}});
+    for (const auto& s : kTrigramSymbols) out.push_back({{"symbol", s.symbol}, {"lines", linesJson(s.lines)}});
     return out;
   };
-  t["trigramLines"] = [](const Json& a) {
-    return linesJson(trigramLines(optionalText(a, "symbol").value_or("")));
-  };
+  t["trigramLines"] = [](const Json& a) { return linesJson(trigramLines(optionalText(a, "symbol").value_or(""))); };
   t["trigramRing"] = [](const Json&) {
     Json out = Json::array();
     for (const auto& p : kTrigramRing)
@@ -176,18 +172,10 @@ void registerApi(ApiTable& t) {
   };
 
   t["pad2"] = [](const Json& a) { return Json(pad2(wholeArg(a, "value"))); };
-  t["formatShortDate"] = [](const Json& a) {
-    return Json(formatShortDate(recordFromJson(requireArg(a, "record"))));
-  };
-  t["formatFullDate"] = [](const Json& a) {
-    return Json(formatFullDate(recordFromJson(requireArg(a, "record"))));
-  };
-  t["formatMonthDay"] = [](const Json& a) {
-    return Json(formatMonthDay(optionalText(a, "timestamp").value_or("")));
-  };
-  t["formatEntered"] = [](const Json& a) {
-    return Json(formatEntered(optionalText(a, "timestamp").value_or("")));
-  };
+  t["formatShortDate"] = [](const Json& a) { return Json(formatShortDate(recordFromJson(requireArg(a, "record")))); };
+  t["formatFullDate"] = [](const Json& a) { return Json(formatFullDate(recordFromJson(requireArg(a, "record")))); };
+  t["formatMonthDay"] = [](const Json& a) { return Json(formatMonthDay(optionalText(a, "timestamp").value_or(""))); };
+  t["formatEntered"] = [](const Json& a) { return Json(formatEntered(optionalText(a, "timestamp").value_or(""))); };
   t["splitForForm"] = [](const Json& a) {
     FormDateParts parts = splitForForm(optionalText(a, "timestamp").value_or(""),
                                        optionalText(a, "precision").value_or("minute"));

@@ -16,15 +16,13 @@ Json value(std::string_view name, const Json& args) {
 }
 
 TEST(VocabularyApi, StaticTables) {
-  for (const auto& [name, expected] : table("tables").items())
-    EXPECT_EQ(value(name, Json::object()), expected) << name;
+  for (const auto& [name, expected] : table("tables").items()) EXPECT_EQ(value(name, Json::object()), expected) << name;
 }
 
 TEST(VocabularyApi, ParseSourceAnswersTheReadingAsCompactJson) {
   Json answer = callApi("parseSource", {{"source", "澳门 01.02.03.04.05.06.07"}, {"shu", 7}});
-  EXPECT_EQ(toCompactJson(answer["value"]),
-            R"({"type":"澳术","draw":"01.02.03.04.05.06.07","numbers":[1,2,3,4,5,6,7],)"
-            R"("front":[1,2,3,4,5,6],"back":[7],"hitIndex":6,"role":null})");
+  EXPECT_EQ(toCompactJson(answer["value"]), R"({"type":"澳术","draw":"01.02.03.04.05.06.07","numbers":[1,2,3,4,5,6,7],)"
+                                            R"("front":[1,2,3,4,5,6],"back":[7],"hitIndex":6,"role":null})");
   for (const auto& row : table("parseSource")) {
     Json args = {{"source", sourceOf(row) ? Json(*sourceOf(row)) : Json(nullptr)}, {"shu", row["shu"]}};
     EXPECT_EQ(value("parseSource", args), row["expected"]) << row["note"].get<std::string>();
@@ -45,10 +43,9 @@ TEST(VocabularyApi, NumberIndexHandsBackTheRowsAsGiven) {
       }
     }
     for (const auto& find : group["find"]) {
-      Json entry = value("findIndexEntry", {{"index", index},
-                                            {"type", find["type"]},
-                                            {"role", find["role"]},
-                                            {"number", find["number"]}});
+      Json entry = value(
+          "findIndexEntry",
+          {{"index", index}, {"type", find["type"]}, {"role", find["role"]}, {"number", find["number"]}});
       if (find["expected"].is_null()) {
         EXPECT_TRUE(entry.is_null()) << find.dump();
       } else {
@@ -60,11 +57,26 @@ TEST(VocabularyApi, NumberIndexHandsBackTheRowsAsGiven) {
 }
 
 TEST(VocabularyApi, AnyArgumentsAnswerWithoutThrowing) {
-  const Json odd[] = {Json(nullptr), Json::object(), Json::array(), Json(5), Json("x"),
-                      Json{{"source", 5}, {"shu", "x"}, {"text", Json::array()}, {"type", "nope"},
-                           {"role", 3}, {"number", 1e300}, {"value", -1}, {"record", "x"},
-                           {"records", Json::object()}, {"index", 4}, {"timestamp", nullptr},
-                           {"date", 2026}, {"time", 1}, {"reading", "x"}, {"symbol", 1}}};
+  const Json odd[] = {Json(nullptr),
+                      Json::object(),
+                      Json::array(),
+                      Json(5),
+                      Json("x"),
+                      Json{{"source", 5},
+                           {"shu", "x"},
+                           {"text", Json::array()},
+                           {"type", "nope"},
+                           {"role", 3},
+                           {"number", 1e300},
+                           {"value", -1},
+                           {"record", "x"},
+                           {"records", Json::object()},
+                           {"index", 4},
+                           {"timestamp", nullptr},
+                           {"date", 2026},
+                           {"time", 1},
+                           {"reading", "x"},
+                           {"symbol", 1}}};
   ApiTable vocabulary;
   registerApi(vocabulary);
   ASSERT_GT(vocabulary.size(), 20u);

@@ -53,8 +53,7 @@ std::optional<SourceReading> sourceReadingFromJson(const Json& v) {
   r.front = numbersOf(v.value("front", Json()));
   r.back = numbersOf(v.value("back", Json()));
   if (auto it = v.find("hitIndex"); it != v.end()) r.hitIndex = shuOfJson(*it);
-  if (auto it = v.find("role"); it != v.end() && it->is_string())
-    r.role = numberRoleFromKey(it->get<std::string>());
+  if (auto it = v.find("role"); it != v.end() && it->is_string()) r.role = numberRoleFromKey(it->get<std::string>());
   return r;
 }
 

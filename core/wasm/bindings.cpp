@@ -13,6 +13,4 @@ std::string call(const std::string& name, const std::string& argsJson) {
 
 }  // namespace
 
-EMSCRIPTEN_BINDINGS(veydra_core) {
-  emscripten::function("call", &call);
-}
+EMSCRIPTEN_BINDINGS(veydra_core) { emscripten::function("call", &call); }

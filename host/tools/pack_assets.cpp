@@ -20,13 +20,22 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string mimeFor(const fs::path& p) {
-  static const std::pair<const char*, const char*> kTypes[] = {
-      {".html", "text/html; charset=utf-8"}, {".js", "text/javascript; charset=utf-8"},
-      {".mjs", "text/javascript; charset=utf-8"}, {".css", "text/css; charset=utf-8"},
-      {".json", "application/json"}, {".wasm", "application/wasm"}, {".svg", "image/svg+xml"},
-      {".png", "image/png"}, {".jpg", "image/jpeg"}, {".jpeg", "image/jpeg"}, {".webp", "image/webp"},
-      {".ico", "image/x-icon"}, {".woff2", "font/woff2"}, {".woff", "font/woff"},
-      {".txt", "text/plain; charset=utf-8"}, {".map", "application/json"}};
+  static const std::pair<const char*, const char*> kTypes[] = {{".html", "text/html; charset=utf-8"},
+                                                               {".js", "text/javascript; charset=utf-8"},
+                                                               {".mjs", "text/javascript; charset=utf-8"},
+                                                               {".css", "text/css; charset=utf-8"},
+                                                               {".json", "application/json"},
+                                                               {".wasm", "application/wasm"},
+                                                               {".svg", "image/svg+xml"},
+                                                               {".png", "image/png"},
+                                                               {".jpg", "image/jpeg"},
+                                                               {".jpeg", "image/jpeg"},
+                                                               {".webp", "image/webp"},
+                                                               {".ico", "image/x-icon"},
+                                                               {".woff2", "font/woff2"},
+                                                               {".woff", "font/woff"},
+                                                               {".txt", "text/plain; charset=utf-8"},
+                                                               {".map", "application/json"}};
   std::string ext = p.extension().string();
   std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
   for (auto [e, t] : kTypes)
@@ -95,11 +104,12 @@ int main(int argc, char** argv) {
     }
     out << "\n};\n";
     std::string urlPath = "/" + fs::relative(file, root).generic_string();
-    table << "    {" << quoted(urlPath) << ", " << quoted(mimeFor(file)) << ", kData" << index << ", "
-          << packed.size() << ", " << raw.size() << "},\n";
+    table << "    {" << quoted(urlPath) << ", " << quoted(mimeFor(file)) << ", kData" << index << ", " << packed.size()
+          << ", " << raw.size() << "},\n";
     ++index;
   }
-  out << "const EmbeddedAsset kAssets[] = {\n" << table.str() << "};\n}  // namespace\n\n"
+  out << "const EmbeddedAsset kAssets[] = {\n"
+      << table.str() << "};\n}  // namespace\n\n"
       << "std::span<const EmbeddedAsset> embeddedAssets() { return kAssets; }\n\n"
       << "}  // namespace veydra::host\n";
 

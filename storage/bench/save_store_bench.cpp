@@ -24,12 +24,13 @@ std::string storeDocument(int records) {
   for (int i = 0; i < records; ++i) {
     if (i) doc += ',';
     char row[512];
-    std::snprintf(row, sizeof row,
-                  R"({"id":"rec.%08x%08x","content":"前面跟前飞向4位4只鸟为44号跟前走到二位 %d","source":"澳术平码 %02d",)"
-                  R"("shu":%d,"occurred_at":"2026-03-%02dT12:00:00.000Z","occurred_precision":"day","derivation":null,)"
-                  R"("tag_ids":[],"symbol_ids":[],"gua_ids":[],"created_at":"2026-03-01T08:00:00.000Z",)"
-                  R"("updated_at":"2026-03-01T08:00:00.000Z","deleted_at":null})",
-                  i * 2654435761u, i, i, i % 49 + 1, i % 101, i % 28 + 1);
+    std::snprintf(
+        row, sizeof row,
+        R"({"id":"rec.%08x%08x","content":"前面跟前飞向4位4只鸟为44号跟前走到二位 %d","source":"澳术平码 %02d",)"
+        R"("shu":%d,"occurred_at":"2026-03-%02dT12:00:00.000Z","occurred_precision":"day","derivation":null,)"
+        R"("tag_ids":[],"symbol_ids":[],"gua_ids":[],"created_at":"2026-03-01T08:00:00.000Z",)"
+        R"("updated_at":"2026-03-01T08:00:00.000Z","deleted_at":null})",
+        i * 2654435761u, i, i, i % 49 + 1, i % 101, i % 28 + 1);
     doc += row;
   }
   doc += R"(],"tags":[],"updated_at":"2026-03-01T08:00:00.000Z"})";

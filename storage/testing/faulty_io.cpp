@@ -36,8 +36,7 @@ int FaultyIo::open(const char* path, int flags, mode_t mode) {
   if (fd >= 0) {
     std::lock_guard lock(mutex_);
     paths_[fd] = path;
-    if (!tracked_.empty() && std::string(path).find(tracked_) != std::string::npos &&
-        ++openNow_ > mostAtOnce_)
+    if (!tracked_.empty() && std::string(path).find(tracked_) != std::string::npos && ++openNow_ > mostAtOnce_)
       mostAtOnce_ = openNow_;
   }
   return fd;
