@@ -8,6 +8,13 @@
 #include "core/vocabulary/source_reading.h"
 
 namespace veydra::core::predictions {
+
+using records::Record;
+using vocabulary::LotteryType;
+using vocabulary::NumberRole;
+using vocabulary::parseSource;
+using vocabulary::typeKeyOf;
+
 namespace {
 
 bool holds(const std::vector<int>& numbers, int n) {

@@ -27,12 +27,12 @@
 namespace veydra::core::predictions {
 
 // Positions in `records`; deleted records are never candidates.
-std::vector<std::size_t> candidateRecords(std::span<const Record> records, LotteryType type, NumberRole role,
-                                          int number);
+std::vector<std::size_t> candidateRecords(std::span<const records::Record> records, vocabulary::LotteryType type,
+                                          vocabulary::NumberRole role, int number);
 
 struct SlotCandidates {
   std::string slot;  // "flat-0" …
-  NumberRole role;
+  vocabulary::NumberRole role;
   int number;
   std::vector<std::size_t> records;  // positions, in candidate order
 };
@@ -41,21 +41,22 @@ struct SlotCandidates {
 // Positions refer to the list given to the constructor, which the index copies.
 class CandidateIndex {
  public:
-  explicit CandidateIndex(std::vector<Record> records);
+  explicit CandidateIndex(std::vector<records::Record> records);
   CandidateIndex(const CandidateIndex&) = delete;
   CandidateIndex& operator=(const CandidateIndex&) = delete;
 
   std::size_t size() const { return records_.size(); }
-  const Record& record(std::size_t i) const { return records_[i]; }
+  const records::Record& record(std::size_t i) const { return records_[i]; }
 
-  const std::vector<std::size_t>& candidates(LotteryType type, NumberRole role, int number) const;
+  const std::vector<std::size_t>& candidates(vocabulary::LotteryType type, vocabulary::NumberRole role,
+                                             int number) const;
 
   // Every slot of the prediction, flat numbers first, in stored order. A
   // prediction of an unknown type has no candidates.
   std::vector<SlotCandidates> ofPrediction(const Prediction& prediction) const;
 
  private:
-  std::vector<Record> records_;
+  std::vector<records::Record> records_;
   std::unordered_map<long long, std::vector<std::size_t>> byKey_;
 };
 

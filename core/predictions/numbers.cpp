@@ -8,6 +8,10 @@
 #include "core/vocabulary/display_formats.h"
 
 namespace veydra::core::predictions {
+
+using vocabulary::kNoTime;
+using vocabulary::pad2;
+
 namespace {
 
 bool inRange(double n, int max) { return std::isfinite(n) && n == std::floor(n) && n >= 1 && n <= max; }

@@ -6,6 +6,9 @@
 #include "core/predictions/type_rules.h"
 
 namespace veydra::core::predictions {
+
+using vocabulary::NumberRole;
+
 namespace {
 
 constexpr const char* kUnknownType = "未知的推算类型";

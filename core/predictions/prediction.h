@@ -81,7 +81,7 @@ using Slots = OrderedMap<std::string>;
 using PredictionChoices = OrderedMap<Slots>;
 
 // "flat-0" … for flat numbers, "special-0" … for special ones.
-std::string slotKey(NumberRole role, std::size_t position);
+std::string slotKey(vocabulary::NumberRole role, std::size_t position);
 
 // A prediction with a copy of its slots, the form export writes.
 struct PredictionWithChoices {

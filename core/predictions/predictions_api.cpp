@@ -15,6 +15,12 @@
 #include "core/vocabulary/number_role.h"
 
 namespace veydra::core::predictions {
+
+using records::Record;
+using records::recordFromJson;
+using vocabulary::lotteryTypeFromKey;
+using vocabulary::numberRoleFromKey;
+
 namespace {
 
 std::optional<std::string> storedArg(const Json& a, const char* name) { return optionalTextArg(a, name); }

@@ -12,6 +12,9 @@
 #include "core/vocabulary/number_role.h"
 
 namespace veydra::core::predictions {
+
+using vocabulary::numberRoleInfo;
+
 namespace {
 
 std::optional<Json> parsed(std::optional<std::string_view> stored) {

@@ -2,6 +2,8 @@
 
 namespace veydra::core::predictions {
 
+using vocabulary::LotteryType;
+
 const TypeRule* findTypeRule(std::string_view key) {
   for (const TypeRule& rule : kTypeRules)
     if (rule.key == key) return &rule;

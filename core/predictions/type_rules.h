@@ -14,7 +14,7 @@
 namespace veydra::core::predictions {
 
 struct TypeRule {
-  LotteryType type;
+  vocabulary::LotteryType type;
   std::string_view key;    // "aomen"
   std::string_view label;  // "澳术"
   int flatCount;
@@ -24,15 +24,15 @@ struct TypeRule {
 };
 
 inline constexpr std::array<TypeRule, 4> kTypeRules = {{
-    {LotteryType::kAomen, "aomen", "澳术", 6, 1, 49, 49},
-    {LotteryType::kHk, "hk", "香术", 6, 1, 49, 49},
-    {LotteryType::kFc, "fc", "福术", 6, 1, 33, 16},
-    {LotteryType::kDlt, "dlt", "体术", 5, 2, 35, 12},
+    {vocabulary::LotteryType::kAomen, "aomen", "澳术", 6, 1, 49, 49},
+    {vocabulary::LotteryType::kHk, "hk", "香术", 6, 1, 49, 49},
+    {vocabulary::LotteryType::kFc, "fc", "福术", 6, 1, 33, 16},
+    {vocabulary::LotteryType::kDlt, "dlt", "体术", 5, 2, 35, 12},
 }};
 
 // The rule of an exact type key, or nullptr for any other text.
 const TypeRule* findTypeRule(std::string_view key);
 
-const TypeRule& typeRuleOf(LotteryType type);
+const TypeRule& typeRuleOf(vocabulary::LotteryType type);
 
 }  // namespace veydra::core::predictions

@@ -41,9 +41,9 @@ class PredictionCandidatesHandle {
     return answer([&] {
       Json rows = parsed(rowsJson);
       if (!rows.is_array()) throw std::invalid_argument("rows must be a list");
-      std::vector<veydra::core::Record> records;
+      std::vector<veydra::core::records::Record> records;
       records.reserve(rows.size());
-      for (const Json& row : rows) records.push_back(veydra::core::recordFromJson(row));
+      for (const Json& row : rows) records.push_back(veydra::core::records::recordFromJson(row));
       index_ = std::make_unique<predictions::CandidateIndex>(std::move(records));
       return Json(index_->size());
     });
