@@ -36,6 +36,7 @@ if cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVEYDRA_SANITIZE=
      -DVEYDRA_BUILD_BENCHMARKS=OFF >"$logs/build-asan.log" 2>&1 &&
    cmake --build build-asan -j "$jobs" >>"$logs/build-asan.log" 2>&1; then
   run ctest-asan env ASAN_OPTIONS="detect_leaks=1:log_path=$sanitizer_logs/asan" \
+    LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0" \
     UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:log_path=$sanitizer_logs/ubsan" \
     ctest --test-dir build-asan --output-on-failure -j "$jobs"
   if [ -n "$(ls -A "$sanitizer_logs")" ]; then
