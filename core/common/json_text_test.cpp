@@ -125,7 +125,9 @@ TEST(JsonText, TakesExactlyTheTextsJsonParseTakes) {
     std::string error;
     auto value = readJsonText(v.text, &error, 0);
     EXPECT_EQ(value.has_value(), v.accepted) << '"' << v.text << "\": " << error;
-    if (!v.accepted) EXPECT_EQ(error, problem);
+    if (!v.accepted) {
+      EXPECT_EQ(error, problem);
+    }
   }
 }
 
