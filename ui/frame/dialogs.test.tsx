@@ -136,6 +136,27 @@ describe('confirm', () => {
     expect(await answer).toBe(false);
   });
 
+  it.each([
+    ['the primary button', 'confirm'],
+    ['the cancel button', 'cancel'],
+    ['Enter on the cancel button', 'cancel'],
+    ['Escape', 'dismiss'],
+    ['the backdrop', 'dismiss'],
+  ])('ask tells %s apart: %s', async (how, expected) => {
+    setup();
+    const { answer } = await open(() => service.ask('还有未保存的修改，是否保存？', { confirmLabel: '保存并离开', cancelLabel: '不保存' }));
+    if (how === 'the primary button') await click(screen.getByText('保存并离开'));
+    else if (how === 'the cancel button') await click(screen.getByText('不保存'));
+    else if (how === 'Enter on the cancel button') await key('Enter');
+    else if (how === 'Escape') await key('Escape');
+    else
+      await act(async () => {
+        fireEvent.mouseDown(document.querySelector('.dialog-backdrop')!);
+      });
+    expect(await answer).toBe(expected);
+    expect(screen.queryByRole('dialog')).toBeNull();
+  });
+
   it('two calls at once are shown one after the other, each with its own answer', async () => {
     const opener = setup();
     let first!: Promise<boolean>, second!: Promise<boolean>;

@@ -5,6 +5,7 @@
 //   const dialogs = useDialogs();
 //   if (await dialogs.confirm('删除这条记录？', { danger: true, confirmLabel: '删除' })) …
 //   const name = await dialogs.prompt('标签名', '');   // null when cancelled, '' when left empty
+//   await dialogs.ask('还有未保存的修改，是否保存？');   // 'confirm', 'cancel', or 'dismiss' for Escape / backdrop
 import {
   createContext,
   useCallback,
@@ -29,8 +30,17 @@ export interface DialogOptions {
   flat?: boolean;
 }
 
+/**
+ * How a question was answered: its primary button, its cancel button, or
+ * neither (Escape or a press on the backdrop), for questions where walking
+ * away must not mean the same as the cancel button's choice.
+ */
+export type DialogAnswer = 'confirm' | 'cancel' | 'dismiss';
+
 export interface DialogService {
   confirm(message: string, options?: DialogOptions): Promise<boolean>;
+  /** A confirm that tells a press on its cancel button apart from Escape and the backdrop. */
+  ask(message: string, options?: DialogOptions): Promise<DialogAnswer>;
   prompt(message: string, defaultValue?: string, options?: DialogOptions): Promise<string | null>;
   alert(message: string, options?: DialogOptions): Promise<void>;
 }
@@ -43,7 +53,7 @@ interface DialogRequest {
   options: DialogOptions;
   settled: boolean;
   /** Answers the request: true / text for the primary button, false / null on cancel. */
-  answer(primary: boolean, text: string): void;
+  answer(primary: boolean, text: string, dismissed?: boolean): void;
 }
 
 const DialogContext = createContext<DialogService | null>(null);
@@ -70,7 +80,13 @@ export function DialogProvider({ children }: { children?: ReactNode }) {
   const nextKey = useRef(1);
 
   const enqueue = useCallback(
-    <T,>(kind: DialogKind, message: string, defaultValue: string, options: DialogOptions, resolveAs: (primary: boolean, text: string) => T) =>
+    <T,>(
+      kind: DialogKind,
+      message: string,
+      defaultValue: string,
+      options: DialogOptions,
+      resolveAs: (primary: boolean, text: string, dismissed: boolean) => T,
+    ) =>
       new Promise<T>((resolve) => {
         const request: DialogRequest = {
           key: nextKey.current++,
@@ -79,11 +95,11 @@ export function DialogProvider({ children }: { children?: ReactNode }) {
           defaultValue,
           options,
           settled: false,
-          answer(primary, text) {
+          answer(primary, text, dismissed = false) {
             if (request.settled) return;
             request.settled = true;
             setQueue((q) => q.filter((r) => r !== request));
-            resolve(resolveAs(primary, text));
+            resolve(resolveAs(primary, text, dismissed));
           },
         };
         setQueue((q) => [...q, request]);
@@ -94,6 +110,10 @@ export function DialogProvider({ children }: { children?: ReactNode }) {
   const service = useMemo<DialogService>(
     () => ({
       confirm: (message, options = {}) => enqueue('confirm', message, '', options, (primary) => primary),
+      ask: (message, options = {}) =>
+        enqueue('confirm', message, '', options, (primary, _text, dismissed): DialogAnswer =>
+          primary ? 'confirm' : dismissed ? 'dismiss' : 'cancel',
+        ),
       prompt: (message, defaultValue = '', options = {}) =>
         enqueue('prompt', message, defaultValue, options, (primary, text) => (primary ? text : null)),
       alert: (message, options = {}) => enqueue('alert', message, '', options, () => undefined),
@@ -145,6 +165,7 @@ function DialogBox({ request }: { request: DialogRequest }) {
   const ids = useMemo(() => ({ title: `dialog-title-${request.key}`, message: `dialog-message-${request.key}` }), [request.key]);
 
   const cancel = useCallback(() => request.answer(false, ''), [request]);
+  const dismiss = useCallback(() => request.answer(false, '', true), [request]);
   const accept = useCallback(() => request.answer(true, textRef.current), [request]);
 
   // Focus moves in on opening and returns to the opener on closing. A layout
@@ -169,7 +190,7 @@ function DialogBox({ request }: { request: DialogRequest }) {
       if (e.key === 'Escape') {
         e.preventDefault();
         e.stopPropagation();
-        cancel();
+        dismiss();
       } else if (e.key === 'Tab') {
         const items = focusables(box);
         if (items.length === 0) return;
@@ -193,7 +214,7 @@ function DialogBox({ request }: { request: DialogRequest }) {
     };
     document.addEventListener('keydown', onKey, true);
     return () => document.removeEventListener('keydown', onKey, true);
-  }, [cancel, accept, kind]);
+  }, [cancel, dismiss, accept, kind]);
 
   const title = options.title ?? defaultTitles[kind];
   const danger = kind !== 'alert' && options.danger;
@@ -202,7 +223,7 @@ function DialogBox({ request }: { request: DialogRequest }) {
     <div
       className="dialog-backdrop"
       onMouseDown={(e) => {
-        if (e.target === e.currentTarget) cancel();
+        if (e.target === e.currentTarget) dismiss();
       }}
     >
       <div

@@ -24,5 +24,13 @@ export {
 } from './routes';
 export { AppFrame, BackToTopButton, TabBar, currentTabOf, scrollRegionAttribute, useHideBackToTop } from './app_frame';
 export { installBackButton, type BackButtonSource } from './back_button';
-export { DialogProvider, useDialog, useDialogs, type DialogKind, type DialogOptions, type DialogService } from './dialogs';
+export {
+  DialogProvider,
+  useDialog,
+  useDialogs,
+  type DialogAnswer,
+  type DialogKind,
+  type DialogOptions,
+  type DialogService,
+} from './dialogs';
 export * from './widgets';
