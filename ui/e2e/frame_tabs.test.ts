@@ -87,8 +87,9 @@ describe('tab bar', () => {
       const button = page.getByRole('button', { name: '返回顶部' });
       const box = (await button.boundingBox())!;
       const viewport = page.viewportSize()!;
-      // At the foot of the side navigation, centred in its 216 pixels.
-      expect(box.x + box.width / 2).toBeCloseTo(108, 0);
+      // At the foot of the side navigation, centred in it.
+      const side = (await page.locator('.pc__side').boundingBox())!;
+      expect(Math.abs(box.x + box.width / 2 - (side.x + side.width / 2))).toBeLessThanOrEqual(2);
       expect(viewport.height - (box.y + box.height)).toBeCloseTo(24, 0);
       await page.evaluate(() => {
         for (const name of ['main', 'table']) {

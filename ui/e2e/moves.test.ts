@@ -152,7 +152,10 @@ describe('the back-to-top button', () => {
     }
   });
 
-  it.each([['desktop', desktop]])('in the workbench at the %s size covers no row control, with and without the drawer', async (_name, size) => {
+  it.each([
+    ['desktop', desktop],
+    ['window minimum', windowMinimum],
+  ])('in the workbench at the %s size covers no row control, with and without the drawer', async (_name, size) => {
     const app = await openWithRecords(manyRows(60), '#/pc');
     const { page } = app;
     try {
