@@ -74,11 +74,12 @@ describe('startInterface', () => {
     const outcome = await startInterface(parts(log, { retry }));
     expect(outcome).toEqual({ ok: false, detail });
     expect(log).toEqual(['appearance']);
-    expect(screen.getByRole('heading').textContent).toBe('本地存储打不开');
+    expect(screen.getByRole('heading').textContent).toBe('数据文件打不开');
     expect(screen.getByText(/^技术信息：/).textContent).toBe(`技术信息：${detail}`);
-    expect(screen.getByText(/^你的数据不会上传/).textContent).toBe(
-      '你的数据不会上传，也不会被自动清空。请先不要清除站点数据；换普通窗口 / 浏览器再试。',
+    expect(screen.getByText(/^两个文件都原样保留/).textContent).toBe(
+      '两个文件都原样保留，没有被改动。在终端运行 veydra-cli doctor 可以看到这两个文件各自的情况和恢复办法。',
     );
+    expect(screen.queryByText(/浏览器/)).toBeNull();
     expect(host.saved).toEqual([]);
     act(() => fireEvent.click(screen.getByRole('button', { name: '重试' })));
     expect(retry).toHaveBeenCalledTimes(1);
