@@ -54,6 +54,27 @@ describe('search panel field', () => {
     }
   });
 
+  it.each([
+    ['workbench', '#/pc', desktop],
+    ['list', '#/', phone],
+  ])('Tab and Shift+Tab stay inside the %s panel', async (_name, hash, size) => {
+    const app = await openWithRecords(manyRows(3), hash);
+    const { page } = app;
+    try {
+      await page.setViewportSize(size);
+      await opener(page).click();
+      await field(page).fill('第');
+      const inside: boolean[] = [];
+      for (let i = 0; i < 24; i++) {
+        await page.keyboard.press(i < 16 ? 'Tab' : 'Shift+Tab');
+        inside.push(await page.evaluate(() => !!document.activeElement?.closest('[role="dialog"]')));
+      }
+      expect(inside).toEqual(Array(24).fill(true));
+    } finally {
+      await app.close();
+    }
+  });
+
   it('Enter in the list field shows the results', async () => {
     const app = await openWithRecords(manyRows(30), '#/');
     const { page } = app;

@@ -17,6 +17,7 @@ import {
   useState,
   type ReactNode,
 } from 'react';
+import { cycleFocus } from './focus_trap';
 
 export type DialogKind = 'confirm' | 'prompt' | 'alert';
 
@@ -147,12 +148,6 @@ export function DialogProvider({ children }: { children?: ReactNode }) {
 
 const defaultTitles: Record<DialogKind, string> = { prompt: '请输入', alert: '提示', confirm: '请确认' };
 
-function focusables(box: HTMLElement): HTMLElement[] {
-  return Array.from(box.querySelectorAll<HTMLElement>('button, input, select, textarea, [href], [tabindex]')).filter(
-    (el) => !(el as HTMLButtonElement).disabled && el.tabIndex >= 0,
-  );
-}
-
 function DialogBox({ request }: { request: DialogRequest }) {
   const { kind, message, options } = request;
   const [text, setText] = useState(request.defaultValue);
@@ -192,12 +187,8 @@ function DialogBox({ request }: { request: DialogRequest }) {
         e.stopPropagation();
         dismiss();
       } else if (e.key === 'Tab') {
-        const items = focusables(box);
-        if (items.length === 0) return;
         e.preventDefault();
-        const at = items.indexOf(document.activeElement as HTMLElement);
-        const next = at < 0 ? (e.shiftKey ? items.length - 1 : 0) : (at + (e.shiftKey ? -1 : 1) + items.length) % items.length;
-        items[next].focus();
+        cycleFocus(box, e.shiftKey);
       } else if (e.key === 'Enter') {
         // 229 is what browsers report for keys that an input method is handling.
         if (e.isComposing || e.keyCode === 229) return;

@@ -24,6 +24,7 @@ export {
 } from './routes';
 export { AppFrame, BackToTopButton, TabBar, currentTabOf, scrollRegionAttribute, useHideBackToTop } from './app_frame';
 export { installBackButton, type BackButtonSource } from './back_button';
+export { cycleFocus, focusables, useFocusTrap } from './focus_trap';
 export {
   DialogProvider,
   useDialog,

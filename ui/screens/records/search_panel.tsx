@@ -1,6 +1,6 @@
 // The search bar and its panel, shared by the list screen and the workbench.
 import { useEffect, useId, useRef } from 'react';
-import { Icon } from '../../frame';
+import { Icon, useFocusTrap } from '../../frame';
 import type { RoleFilter, TypeFilter } from '../../core/search';
 import { roleFilterChoices, typeFilterChoices } from '../../core/vocabulary';
 
@@ -62,14 +62,12 @@ export function SearchPanel(props: {
 }) {
   const titleId = useId();
   const field = useRef<HTMLInputElement>(null);
+  const box = useRef<HTMLDivElement>(null);
   const { onClose, modalPage } = props;
-  // The field takes the focus; closing gives it back to what opened the panel.
+  // Tab stays in the panel, and closing gives the focus back to what opened it.
+  useFocusTrap(box);
   useEffect(() => {
-    const opener = document.activeElement as HTMLElement | null;
     field.current?.focus();
-    return () => {
-      if (opener && opener !== document.body && opener.isConnected) opener.focus();
-    };
   }, []);
   useEffect(() => {
     if (!modalPage) return;
@@ -91,7 +89,7 @@ export function SearchPanel(props: {
         if (e.target === e.currentTarget) onClose();
       }}
     >
-      <div className="sheet__panel" role="dialog" aria-modal="true" aria-labelledby={titleId}>
+      <div ref={box} className="sheet__panel" role="dialog" aria-modal="true" aria-labelledby={titleId}>
         <div className="sheet__head">
           <div>
             <h2 id={titleId} className="sheet__title">
