@@ -5,26 +5,23 @@ import { loadCore } from '../core';
 import { AppFrame, useHideBackToTop } from './app_frame';
 import { installBackButton, type BackButtonSource } from './back_button';
 import { navigate, setLeaveGuard, startNavigation } from './routes';
+import type { ScreenRegistry } from './screens';
 
 beforeAll(loadCore);
 
 // The frame alone: each route shows a stub naming what it was handed.
-vi.mock('../screens/registry', () => {
-  const stub = (name: string) => (props: object) => <h1 data-props={JSON.stringify(props)}>{name}</h1>;
-  return {
-    screens: {
-      list: stub('观象'),
-      detail: stub('记录'),
-      compose: stub('记一条'),
-      numbers: stub('术普'),
-      predictions: stub('推算'),
-      docs: stub('经藏'),
-      import: stub('导入'),
-      settings: stub('设置'),
-      pc: stub('工作台'),
-    },
-  };
-});
+const stub = (name: string) => (props: object) => <h1 data-props={JSON.stringify(props)}>{name}</h1>;
+const screens: ScreenRegistry = {
+  list: stub('观象'),
+  detail: stub('记录'),
+  compose: stub('记一条'),
+  numbers: stub('术普'),
+  predictions: stub('推算'),
+  docs: stub('经藏'),
+  import: stub('导入'),
+  settings: stub('设置'),
+  pc: stub('工作台'),
+};
 
 async function at(hash: string) {
   await act(async () => {
@@ -47,7 +44,7 @@ afterEach(() => {
 
 describe('AppFrame', () => {
   it('shows the five tabs in order, each an icon above its label', async () => {
-    render(<AppFrame />);
+    render(<AppFrame screens={screens} />);
     const buttons = screen.getByRole('navigation', { name: '主导航' }).querySelectorAll('button');
     expect([...buttons].map((b) => b.textContent)).toEqual(['观象', '术普', '推算', '经藏', '设置']);
     expect([...buttons].map((b) => b.querySelector('svg')?.getAttribute('data-icon'))).toEqual([
@@ -75,12 +72,12 @@ describe('AppFrame', () => {
     ['#/nonsense', '观象'],
   ])('on %s marks %s', async (hash, tab) => {
     await at(hash);
-    render(<AppFrame />);
+    render(<AppFrame screens={screens} />);
     expect(currentTab()).toBe(tab);
   });
 
   it('for a detail marks the tab the user came from, and shows the screen of each route', async () => {
-    render(<AppFrame />);
+    render(<AppFrame screens={screens} />);
     await act(async () => fireEvent.click(screen.getByText('经藏')));
     await at(window.location.hash);
     expect(window.location.hash).toBe('#/docs');
@@ -97,7 +94,7 @@ describe('AppFrame', () => {
 
   it('a tab asks the leave guard and stays when the answer is no', async () => {
     await at('#/new');
-    render(<AppFrame />);
+    render(<AppFrame screens={screens} />);
     const guard = vi.fn(async () => false);
     setLeaveGuard(guard);
     await act(async () => fireEvent.click(screen.getByText('术普')));
@@ -110,7 +107,7 @@ describe('AppFrame', () => {
 
   it('the workbench route has no tab bar', async () => {
     await at('#/pc');
-    render(<AppFrame />);
+    render(<AppFrame screens={screens} />);
     expect(screen.queryByRole('navigation')).toBeNull();
     expect(screen.getByRole('button', { name: '返回顶部' }).className).toContain('totop--workbench');
   });
@@ -123,12 +120,12 @@ describe('AppFrame', () => {
     };
     const { rerender } = render(
       <>
-        <AppFrame />
+        <AppFrame screens={screens} />
         <Footer />
       </>,
     );
     expect(screen.queryByRole('button', { name: '返回顶部' })).toBeNull();
-    rerender(<AppFrame />);
+    rerender(<AppFrame screens={screens} />);
     expect(screen.getByRole('button', { name: '返回顶部' })).toBeTruthy();
   });
 });

@@ -1,7 +1,8 @@
 // The phone-style frame: the screen of the current route, the back-to-top
 // button and the bottom tab bar. The workbench route `pc` brings its own frame.
+// The screens come from start-up (`<AppFrame screens={screens} />`).
 import { useEffect, useState, useSyncExternalStore } from 'react';
-import { screens } from '../screens/registry';
+import type { ScreenRegistry } from './screens';
 import { Icon, type IconName } from './widgets';
 import {
   confirmLeave,
@@ -131,7 +132,7 @@ export function BackToTopButton({ workbench = false }: { workbench?: boolean }) 
   );
 }
 
-function RouteScreen({ route }: { route: Route }) {
+function RouteScreen({ route, screens }: { route: Route; screens: ScreenRegistry }) {
   switch (route.name) {
     case 'detail': {
       const Screen = screens.detail;
@@ -148,7 +149,7 @@ function RouteScreen({ route }: { route: Route }) {
   }
 }
 
-export function AppFrame() {
+export function AppFrame({ screens }: { screens: ScreenRegistry }) {
   const route = useRoute();
   // A new fragment is a new screen: keyed, so a screen never keeps the state
   // of another record's or preset's view.
@@ -156,7 +157,7 @@ export function AppFrame() {
   if (route.name === 'pc') {
     return (
       <div className="app app--pc">
-        <RouteScreen key={key} route={route} />
+        <RouteScreen key={key} route={route} screens={screens} />
         <BackToTopButton workbench />
       </div>
     );
@@ -164,7 +165,7 @@ export function AppFrame() {
   return (
     <div className="app">
       <main className="app__main">
-        <RouteScreen key={key} route={route} />
+        <RouteScreen key={key} route={route} screens={screens} />
       </main>
       <BackToTopButton />
       <TabBar route={route} />

@@ -23,6 +23,7 @@ export {
   type TabKey,
 } from './routes';
 export { AppFrame, BackToTopButton, TabBar, currentTabOf, scrollRegionAttribute, useHideBackToTop } from './app_frame';
+export type { ScreenProps, ScreenRegistry } from './screens';
 export { installBackButton, type BackButtonSource } from './back_button';
 export { cycleFocus, focusables, useFocusTrap } from './focus_trap';
 export {

@@ -1,6 +1,6 @@
-// Which component shows each route. Each screen replaces its own line.
-import type { ComponentType } from 'react';
-import type { ComposePreset, RouteName } from '../frame/routes';
+// Which component shows each route; start-up hands this table to the frame.
+// A new screen replaces its own line.
+import type { ScreenRegistry } from '../frame/screens';
 import { ImportPlaceholder, SettingsPlaceholder } from './placeholder';
 import { DocsScreen } from './docs';
 import { ListScreen } from './records';
@@ -10,20 +10,7 @@ import { NumbersScreen } from './numbers';
 import { WorkbenchScreen } from './workbench';
 import { PredictionsScreen } from './predictions';
 
-/** What the frame hands each screen. */
-export interface ScreenProps {
-  list: object;
-  detail: { id: string };
-  compose: { id?: string; preset?: ComposePreset };
-  numbers: object;
-  predictions: object;
-  docs: object;
-  import: object;
-  settings: object;
-  pc: object;
-}
-
-export type ScreenRegistry = { [K in RouteName]: ComponentType<ScreenProps[K]> };
+export type { ScreenProps, ScreenRegistry } from '../frame/screens';
 
 export const screens: ScreenRegistry = {
   list: ListScreen,

@@ -1,6 +1,8 @@
-// The start-up parts of this build: the frame's pieces and the appearance slot.
-// Seeding and the after-frame slot join here when their pieces exist.
+// The start-up parts of this build: the frame with its screens and the
+// appearance slot. Seeding and the after-frame slot join here when their pieces
+// exist. This is where the frame meets the screens it shows.
 import { AppFrame, DialogProvider, installBackButton } from '../frame';
+import { screens } from '../screens/registry';
 import { applySettings, loadSettings, saveSettings } from '../settings';
 import type { StartupParts } from './start';
 
@@ -15,7 +17,7 @@ export function defaultStartupParts(): StartupParts {
     seeding: [],
     frame: () => (
       <DialogProvider>
-        <AppFrame />
+        <AppFrame screens={screens} />
       </DialogProvider>
     ),
     installBackButton: () => void installBackButton(),
