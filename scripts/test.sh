@@ -51,6 +51,8 @@ else
 fi
 
 run vitest npm test --silent
+run layers node tools/lint/import_layers.mjs ui
+run lint-tools node --test tools/lint/
 if [ -f ui/vitest.e2e.config.ts ]; then
   run e2e npm run e2e --silent --workspace ui
 fi
