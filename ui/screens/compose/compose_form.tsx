@@ -27,7 +27,7 @@ import {
   type NumberRoleKey,
   type Precision,
 } from '../../core/vocabulary';
-import { errorText } from '../records/use_record_index';
+import { errorText } from '../../records';
 import './compose.css';
 
 export interface ComposeFormProps {

@@ -6,8 +6,7 @@ import { BirdDoodle, Icon, RingEmblem, goBack, navigate, useDialogs } from '../.
 import { getRecord, listRecords, softDeleteRecord, tagNameMap, type StoredRecord } from '../../store';
 import { siblingLinks } from '../../core/search';
 import { formatEntered, formatFullDate, hitStatus, pad2, parseSource, typeKeyOf } from '../../core/vocabulary';
-import { errorText } from '../records/use_record_index';
-import { DerivationFold, RecordChips } from './record_body';
+import { DerivationFold, RecordChips, errorText } from '../../records';
 import './detail.css';
 
 type Loaded = { state: 'loading' } | { state: 'missing' } | { state: 'record'; record: StoredRecord };

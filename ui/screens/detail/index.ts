@@ -1,2 +1,1 @@
 export { DetailScreen } from './detail_screen';
-export { recordChips, type ChipText } from './names';

@@ -1,38 +1,32 @@
 // "观象": every live record in sections by number, the type bar, the keyword
 // search by tiers, and load-more. Opening a record keeps the list's state.
-import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
+import { useCallback, useEffect, useRef, useState } from 'react';
 import { BirdDoodle, Icon, PageHeader, navigate, useDialogs } from '../../frame';
 import { appInfo } from '../../platform';
 import { softDeleteRecord } from '../../store';
-import { tierHeadings, type RoleFilter, type RowFacts, type TypeFilter, type ViewAnswer } from '../../core/search';
+import { tierHeadings, type RowFacts, type ViewAnswer } from '../../core/search';
 import { formatMonthDay, pad2 } from '../../core/vocabulary';
-import { DrawLine } from './draw_line';
+import { DrawLine, Marked, SearchBar, SearchPanel, TypeChips, errorText, useRecordFilter, useRecordIndex } from '../../records';
 import { saveListState, takeListState } from './list_state';
-import { Marked } from './marks';
-import { SearchBar, SearchPanel } from './search_panel';
-import { TypeChips } from './type_chips';
-import { errorText, useRecordIndex } from './use_record_index';
 import './records.css';
 
 export const pageSize = 50;
 
 export function ListScreen() {
   const [start] = useState(takeListState);
-  const [query, setQuery] = useState(start?.query ?? '');
-  const [type, setType] = useState<TypeFilter>(start?.type ?? 'all');
-  const [role, setRole] = useState<RoleFilter>(start?.role ?? 'all');
   const [visible, setVisible] = useState(start?.visible ?? pageSize);
   const [menu, setMenu] = useState<string | null>(null);
   const [panel, setPanel] = useState(false);
   const dialogs = useDialogs();
   const report = useCallback((e: unknown) => void dialogs.alert(`操作没有完成：${errorText(e)}`), [dialogs]);
   const { loaded, reload } = useRecordIndex(report);
-
-  const view: ViewAnswer | null = useMemo(
-    () => (loaded ? loaded.index.view({ type, role, query, mode: 'sections', limit: visible }) : null),
-    [loaded, type, role, query, visible],
+  // Every change of a filter or the query shows the first rows again.
+  const filter = useRecordFilter(
+    loaded,
+    { mode: 'sections', limit: visible },
+    { start: start ?? undefined, onChange: () => setVisible(pageSize) },
   );
-  const hasQuery = view?.query ?? query.trim() !== '';
+  const { query, type, role, view, hasQuery } = filter;
   const total = view ? (hasQuery ? view.total : view.filteredCount) : 0;
 
   // Scroll back to where the record was opened, once the rows are laid out.
@@ -48,7 +42,7 @@ export function ListScreen() {
     saveListState({ query, type, role, visible, scrollY: window.scrollY });
     navigate({ name: 'detail', id });
   };
-  const resetVisible = () => setVisible(pageSize);
+  const closePanel = useCallback(() => setPanel(false), []);
   const more = useCallback(() => setVisible((v) => Math.min(v + pageSize, Math.max(total, v))), [total]);
 
   const deleteRecord = async (id: string) => {
@@ -88,47 +82,11 @@ export function ListScreen() {
       <TypeChips
         className="obs-types chips"
         value={type}
-        onChange={(t) => {
-          setType(t);
-          resetVisible();
-        }}
+        onChange={filter.setType}
         countOf={(t) => (view ? view.counts[t] : '—')}
       />
-      <SearchBar
-        query={query}
-        hasQuery={hasQuery}
-        type={type}
-        role={role}
-        open={panel}
-        onOpen={() => setPanel(true)}
-        onClear={() => {
-          setQuery('');
-          resetVisible();
-        }}
-      />
-      {panel && (
-        <SearchPanel
-          modalPage
-          query={query}
-          hasQuery={hasQuery}
-          hits={view?.total ?? 0}
-          type={type}
-          role={role}
-          onQuery={(q) => {
-            setQuery(q);
-            resetVisible();
-          }}
-          onType={(t) => {
-            setType(t);
-            resetVisible();
-          }}
-          onRole={(r) => {
-            setRole(r);
-            resetVisible();
-          }}
-          onClose={() => setPanel(false)}
-        />
-      )}
+      <SearchBar filter={filter} open={panel} onOpen={() => setPanel(true)} />
+      {panel && <SearchPanel modalPage filter={filter} onClose={closePanel} />}
       {view && hasQuery && <SearchResults view={view} records={records} openRecord={openRecord} />}
       {view && !hasQuery && view.counts.all === 0 && (
         <div className="empty">

@@ -1,11 +1,8 @@
 // The list's remembered state for the run: kept when a record is opened from
 // the list, given back once on the way back.
-import type { RoleFilter, TypeFilter } from '../../core/search';
+import type { RecordFilter } from '../../records';
 
-export interface SavedListState {
-  query: string;
-  type: TypeFilter;
-  role: RoleFilter;
+export interface SavedListState extends RecordFilter {
   visible: number;
   scrollY: number;
 }

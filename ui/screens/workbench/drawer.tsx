@@ -1,7 +1,7 @@
 // The workbench's side drawer: one record in full, with its number links.
 import type { RecordIndex } from '../../core/search';
 import type { StoredRecord } from '../../store';
-import { DerivationFold, RecordChips } from '../detail/record_body';
+import { DerivationFold, RecordChips } from '../../records';
 import { FullDrawCell } from './draw_cell';
 
 export function Drawer(props: {

@@ -1,22 +1,16 @@
 // The desktop workbench: one window with a side navigation, the records table
 // with selection, paging and bulk delete, a drawer for one record and the
 // compose overlay. Sections other than `data` show their page header here.
-import { useCallback, useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
+import { useCallback, useEffect, useRef, useState, type ReactNode } from 'react';
 import { Icon, PageHeader, confirmLeave, scrollRegionAttribute, useDialogs } from '../../frame';
 import { appInfo, isHostPresent } from '../../platform';
 import { softDeleteRecord, tagNameMap } from '../../store';
-import type { RoleFilter, TypeFilter, ViewAnswer } from '../../core/search';
 import { formatMonthDay } from '../../core/vocabulary';
+import { Marked, SearchBar, SearchPanel, TypeChips, errorText, useRecordFilter, useRecordIndex } from '../../records';
 import { ComposeForm } from '../compose';
-import { Marked } from '../records/marks';
-import { SearchBar, SearchPanel } from '../records/search_panel';
-import { TypeChips } from '../records/type_chips';
-import { errorText, useRecordIndex } from '../records/use_record_index';
 import { Drawer } from './drawer';
 import { CompactDrawCell } from './draw_cell';
 import { revealTableTop } from './reveal';
-import '../records/records.css';
-import '../detail/detail.css';
 import './workbench.css';
 
 export type SectionKey = 'data' | 'numbers' | 'predictions' | 'docs' | 'settings';
@@ -57,9 +51,6 @@ export function WorkbenchScreen() {
   const host = isHostPresent();
   const [section, setSection] = useState<SectionKey>('data');
   const [tagNames, setTagNames] = useState<ReadonlyMap<string, string>>(new Map());
-  const [query, setQuery] = useState('');
-  const [type, setType] = useState<TypeFilter>('all');
-  const [role, setRole] = useState<RoleFilter>('all');
   const [panel, setPanel] = useState(false);
   const [pageIndex, setPageIndex] = useState(0);
   const [selection, setSelection] = useState<string[]>([]);
@@ -88,24 +79,15 @@ export function WorkbenchScreen() {
     });
   }, []);
 
-  const view: ViewAnswer | null = useMemo(() => {
-    if (!loaded) return null;
-    const ask = (page: number) =>
-      loaded.index.view({ type, role, query, mode: 'rows', offset: page * pageSize, limit: pageSize });
-    let v = ask(pageIndex);
-    const last = Math.max(1, Math.ceil(v.total / pageSize)) - 1;
-    if (pageIndex > last) v = ask(last);
-    return v;
-  }, [loaded, type, role, query, pageIndex]);
-
+  // Any change of the query or a filter goes back to the first page.
+  const filter = useRecordFilter(loaded, { mode: 'rows', page: pageIndex, pageSize }, { onChange: () => setPageIndex(0) });
+  const { type, view, page } = filter;
   const total = view?.total ?? 0;
   const pageCount = Math.max(1, Math.ceil(total / pageSize));
-  const page = Math.min(pageIndex, pageCount - 1);
   const pageRows = view?.rows ?? [];
   const pageFully = pageRows.length > 0 && pageRows.every((r) => selection.includes(r.id));
   const records = loaded?.records ?? [];
 
-  const filterChanged = () => setPageIndex(0);
   const toggle = (id: string) =>
     setSelection((s) => (s.includes(id) ? s.filter((x) => x !== id) : [...s, id]));
   const togglePage = () =>
@@ -178,7 +160,6 @@ export function WorkbenchScreen() {
   else if (total === 0) description = type === 'all' ? '还没有记录' : '这个分类还没有记录';
   else description = `覆盖 ${view.shownDistinct} 个数 · 最近 ${view.shownLatest ? formatMonthDay(view.shownLatest) : ''}`;
 
-  const hasQuery = view?.query ?? query.trim() !== '';
   const drawerAt = loaded && drawerId !== null ? records.findIndex((r) => r.id === drawerId) : -1;
 
   return (
@@ -241,24 +222,10 @@ export function WorkbenchScreen() {
               />
               <TypeChips
                 value={type}
-                onChange={(t) => {
-                  setType(t);
-                  filterChanged();
-                }}
+                onChange={filter.setType}
                 countOf={(t) => (view ? view.counts[t] : t === 'all' ? '—' : 0)}
               />
-              <SearchBar
-                query={query}
-                hasQuery={hasQuery}
-                type={type}
-                role={role}
-                open={panel}
-                onOpen={() => setPanel(true)}
-                onClear={() => {
-                  setQuery('');
-                  filterChanged();
-                }}
-              />
+              <SearchBar filter={filter} open={panel} onOpen={() => setPanel(true)} />
               <div className="pc__batch">
                 {selection.length > 0 && (
                   <>
@@ -406,28 +373,7 @@ export function WorkbenchScreen() {
           </div>
         )}
         </div>
-        {panel && (
-          <SearchPanel
-            query={query}
-            hasQuery={hasQuery}
-            hits={view?.total ?? 0}
-            type={type}
-            role={role}
-            onQuery={(q) => {
-              setQuery(q);
-              filterChanged();
-            }}
-            onType={(t) => {
-              setType(t);
-              filterChanged();
-            }}
-            onRole={(r) => {
-              setRole(r);
-              filterChanged();
-            }}
-            onClose={() => setPanel(false)}
-          />
-        )}
+        {panel && <SearchPanel filter={filter} onClose={() => setPanel(false)} />}
       </div>
     </div>
   );

@@ -1,20 +1,14 @@
-// The search bar and its panel, shared by the list screen and the workbench.
+// The search bar and its panel, shared by the list screen and the workbench;
+// both read and change the screen's filter.
 import { useEffect, useId, useRef } from 'react';
-import { Icon, useFocusTrap } from '../../frame';
-import type { RoleFilter, TypeFilter } from '../../core/search';
-import { roleFilterChoices, typeFilterChoices } from '../../core/vocabulary';
+import { Icon, useFocusTrap } from '../frame';
+import { roleFilterChoices, typeFilterChoices } from '../core/vocabulary';
+import type { FilteredRecords } from './use_record_filter';
+import './records.css';
 
-export function SearchBar(props: {
-  query: string;
-  hasQuery: boolean;
-  type: TypeFilter;
-  role: RoleFilter;
-  open: boolean;
-  onOpen: () => void;
-  onClear: () => void;
-}) {
-  const typeLabel = typeFilterChoices().find((c) => c.key === props.type)?.label ?? '全部';
-  const roleLabel = roleFilterChoices().find((c) => c.key === props.role)?.label ?? '全部';
+export function SearchBar({ filter, ...props }: { filter: FilteredRecords; open: boolean; onOpen: () => void }) {
+  const typeLabel = typeFilterChoices().find((c) => c.key === filter.type)?.label ?? '全部';
+  const roleLabel = roleFilterChoices().find((c) => c.key === filter.role)?.label ?? '全部';
   return (
     <div className="searchbar searchbar--ledger">
       <button
@@ -26,20 +20,20 @@ export function SearchBar(props: {
         onClick={props.onOpen}
       >
         <Icon name="search" size={18} />
-        {props.hasQuery ? (
-          <span className="searchbar__query user-text">{props.query}</span>
+        {filter.hasQuery ? (
+          <span className="searchbar__query user-text">{filter.query}</span>
         ) : (
           <span className="searchbar__placeholder">点此按号码类型、平特搜索</span>
         )}
-        {props.hasQuery && (
+        {filter.hasQuery && (
           <span className="searchbar__scope">
             {typeLabel} · {roleLabel}
           </span>
         )}
         <Icon name="chevronRight" size={16} className="searchbar__chevron" />
       </button>
-      {props.hasQuery && (
-        <button type="button" className="searchbar__clear" aria-label="清空" onClick={props.onClear}>
+      {filter.hasQuery && (
+        <button type="button" className="searchbar__clear" aria-label="清空" onClick={() => filter.setQuery('')}>
           <Icon name="close" size={16} />
         </button>
       )}
@@ -47,15 +41,12 @@ export function SearchBar(props: {
   );
 }
 
-export function SearchPanel(props: {
-  query: string;
-  hasQuery: boolean;
-  hits: number;
-  type: TypeFilter;
-  role: RoleFilter;
-  onQuery: (q: string) => void;
-  onType: (t: TypeFilter) => void;
-  onRole: (r: RoleFilter) => void;
+export function SearchPanel({
+  filter,
+  onClose,
+  modalPage,
+}: {
+  filter: FilteredRecords;
   onClose: () => void;
   /** The list screen locks the page and closes on Escape; the workbench does not. */
   modalPage?: boolean;
@@ -63,7 +54,7 @@ export function SearchPanel(props: {
   const titleId = useId();
   const field = useRef<HTMLInputElement>(null);
   const box = useRef<HTMLDivElement>(null);
-  const { onClose, modalPage } = props;
+  const hits = filter.view?.total ?? 0;
   // Tab stays in the panel, and closing gives the focus back to what opened it.
   useFocusTrap(box);
   useEffect(() => {
@@ -109,8 +100,8 @@ export function SearchPanel(props: {
                 key={c.key}
                 type="button"
                 className={`chip chip--${c.key}`}
-                aria-pressed={props.type === c.key}
-                onClick={() => props.onType(c.key)}
+                aria-pressed={filter.type === c.key}
+                onClick={() => filter.setType(c.key)}
               >
                 {c.key !== 'all' && <span className={`dot dot--${c.key}`} />}
                 {c.label}
@@ -127,8 +118,8 @@ export function SearchPanel(props: {
                 type="button"
                 className="chip"
                 title={c.hint}
-                aria-pressed={props.role === c.key}
-                onClick={() => props.onRole(c.key)}
+                aria-pressed={filter.role === c.key}
+                onClick={() => filter.setRole(c.key)}
               >
                 {c.label}
               </button>
@@ -148,8 +139,8 @@ export function SearchPanel(props: {
               enterKeyHint="search"
               inputMode="search"
               placeholder="如 05、飞走、05 鸟（空格叠加）"
-              value={props.query}
-              onChange={(e) => props.onQuery(e.target.value)}
+              value={filter.query}
+              onChange={(e) => filter.setQuery(e.target.value)}
               onKeyDown={(e) => {
                 // A search field empties itself on Escape; the query is the user's and stays.
                 if (e.key === 'Escape') e.preventDefault();
@@ -160,17 +151,17 @@ export function SearchPanel(props: {
                 }
               }}
             />
-            {props.query !== '' && (
-              <button type="button" className="searchbar__clear" aria-label="清空" onClick={() => props.onQuery('')}>
+            {filter.query !== '' && (
+              <button type="button" className="searchbar__clear" aria-label="清空" onClick={() => filter.setQuery('')}>
                 <Icon name="close" size={16} />
               </button>
             )}
           </div>
         </div>
         <div className="sheet__actions">
-          <span className="sheet__status">{props.hasQuery ? `找到 ${props.hits} 条` : '输入后立即筛选'}</span>
+          <span className="sheet__status">{filter.hasQuery ? `找到 ${hits} 条` : '输入后立即筛选'}</span>
           <button type="button" className="btn btn--primary" onClick={onClose}>
-            {props.hasQuery ? '查看结果' : '完成'}
+            {filter.hasQuery ? '查看结果' : '完成'}
           </button>
         </div>
       </div>

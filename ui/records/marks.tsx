@@ -1,5 +1,5 @@
 // Text with its search marks, drawn in the theme's highlight style.
-import type { HighlightSegment } from '../../core/search';
+import type { HighlightSegment } from '../core/search';
 
 export function Marked({ segments, text }: { segments?: HighlightSegment[]; text: string }) {
   if (!segments) return <>{text}</>;

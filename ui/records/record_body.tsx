@@ -1,8 +1,9 @@
 // The parts of one record shown alike by the detail screen and the workbench
 // drawer: its chips and the fold with the derivation.
-import { Icon } from '../../frame';
-import type { StoredRecord } from '../../store';
+import { Icon } from '../frame';
+import type { StoredRecord } from '../store';
 import { recordChips } from './names';
+import './records.css';
 
 export function RecordChips({ record, tagNames, className = 'chips' }: {
   record: StoredRecord;

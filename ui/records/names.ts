@@ -1,6 +1,6 @@
 // Chip texts of a record: tag names from the store, symbol and gua names from
 // the knowledge base; an id nobody knows is shown as it stands.
-import { guaName, symbolName } from '../../core/knowledge';
+import { guaName, symbolName } from '../core/knowledge';
 
 function safeName(lookup: (id: string) => string | undefined, id: string): string {
   try {

@@ -1,7 +1,8 @@
 // The type bar of the record list and the workbench: "全部" and the four types,
 // each with its count.
-import type { TypeFilter } from '../../core/search';
-import { typeFilterChoices } from '../../core/vocabulary';
+import type { TypeFilter } from '../core/search';
+import { typeFilterChoices } from '../core/vocabulary';
+import './records.css';
 
 interface TypeChipsProps {
   value: TypeFilter;

@@ -1,7 +1,8 @@
 // The draw line of a list row or a search hit: the type chip, the hit status
 // and, for a whole draw, the drawn numbers with the record's own marked.
-import type { RowFacts } from '../../core/search';
-import { numberRoleOf } from '../../core/vocabulary';
+import type { RowFacts } from '../core/search';
+import { numberRoleOf } from '../core/vocabulary';
+import './records.css';
 
 export function DrawLine({ facts }: { facts: RowFacts }) {
   const r = facts.reading;

@@ -1,8 +1,8 @@
 // The loaded records of a screen with their index in the core: loaded when the
 // screen opens and again on reload(); the previous index is freed each time.
 import { useCallback, useEffect, useRef, useState } from 'react';
-import { createRecordIndex, type RecordIndex } from '../../core/search';
-import { listRecords, type StoredRecord } from '../../store';
+import { createRecordIndex, type RecordIndex } from '../core/search';
+import { listRecords, type StoredRecord } from '../store';
 
 export interface LoadedRecords {
   records: StoredRecord[];
@@ -51,10 +51,4 @@ export function useRecordIndex(onError?: (error: unknown) => void): {
   useEffect(() => () => last.current?.index.dispose(), []);
 
   return { loaded, reload };
-}
-
-/** The message of a failed store operation, as the store raised it. */
-export function errorText(error: unknown): string {
-  if (error instanceof Error) return error.message;
-  return typeof error === 'string' ? error : String(error);
 }
