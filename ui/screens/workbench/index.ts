@@ -1,1 +1,3 @@
-export { WorkbenchScreen, sectionItems, type SectionKey, type WorkbenchActions, type ComposeRequest } from './workbench_screen';
+export { WorkbenchScreen } from './workbench_screen';
+export { sections, type SectionContext, type WorkbenchSection } from './sections';
+export type { ComposeRequest, SectionKey, WorkbenchActions } from './types';

@@ -1,0 +1,85 @@
+// One page of the workbench's records: a checkbox per row and for the page,
+// number, reading, content (opens the drawer), date and the row's actions.
+import type { RowFacts } from '../../core/search';
+import { Marked } from '../../records';
+import type { StoredRecord } from '../../store';
+import { CompactDrawCell } from './draw_cell';
+
+export function RecordsTable({
+  rows,
+  records,
+  selection,
+  setSelection,
+  busy,
+  onOpen,
+  onEdit,
+  onDelete,
+}: {
+  rows: RowFacts[];
+  /** The loaded records that `rows` point into. */
+  records: StoredRecord[];
+  selection: string[];
+  setSelection: (update: (ids: string[]) => string[]) => void;
+  busy: boolean;
+  onOpen: (id: string) => void;
+  onEdit: (id: string) => void;
+  onDelete: (id: string) => void;
+}) {
+  const pageFully = rows.length > 0 && rows.every((r) => selection.includes(r.id));
+  const toggle = (id: string) => setSelection((s) => (s.includes(id) ? s.filter((x) => x !== id) : [...s, id]));
+  const togglePage = () =>
+    setSelection((s) => {
+      const ids = rows.map((r) => r.id);
+      if (pageFully) return s.filter((x) => !ids.includes(x));
+      return [...s, ...ids.filter((x) => !s.includes(x))];
+    });
+  return (
+    <table className="rtable">
+      <thead>
+        <tr>
+          <th>
+            <input type="checkbox" aria-label="选中本页" checked={pageFully} onChange={togglePage} />
+          </th>
+          <th>术</th>
+          <th>标签</th>
+          <th>内容</th>
+          <th>日期</th>
+          <th>操作</th>
+        </tr>
+      </thead>
+      <tbody>
+        {rows.map((f) => {
+          const record = records[f.i];
+          const selected = selection.includes(f.id);
+          return (
+            <tr key={f.id} className={selected ? 'rtable__row rtable__row--selected' : 'rtable__row'}>
+              <td>
+                <input type="checkbox" aria-label={`选择 ${record.shu}`} checked={selected} onChange={() => toggle(f.id)} />
+              </td>
+              <td className="rtable__num">
+                <Marked segments={f.numberMarks} text={f.number} />
+              </td>
+              <td>
+                <CompactDrawCell facts={f} />
+              </td>
+              <td className="rtable__content">
+                <button type="button" className="rtable__open" title={record.content} onClick={() => onOpen(f.id)}>
+                  <Marked segments={f.content} text={record.content} />
+                </button>
+              </td>
+              <td className="rtable__date">{f.shortDate || '—'}</td>
+              <td className="rtable__ops">
+                <button type="button" className="btn" onClick={() => onEdit(f.id)}>
+                  编辑
+                </button>
+                <button type="button" className="btn btn--danger" disabled={busy} onClick={() => onDelete(f.id)}>
+                  删除
+                </button>
+              </td>
+            </tr>
+          );
+        })}
+      </tbody>
+    </table>
+  );
+}
