@@ -1,1 +1,2 @@
-export { ComposeForm, ComposeScreen, type ComposeFormProps } from './compose_form';
+export { ComposeForm, ComposeScreen } from './compose_form';
+export { useComposeForm, type ComposeFormProps } from './use_compose_form';
