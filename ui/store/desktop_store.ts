@@ -6,13 +6,11 @@
 // rows it touched; the text sent is still exactly JSON.stringify of the whole
 // document at the moment of the change.
 import { decideStoreLoad, recordMessages, storeMessages, storeReading, type FileReading } from '../core/records';
-import { invokeHost } from '../platform/host';
+import { hostCommands, type HostCommands, type Invoke } from '../platform/host_commands';
 import { copyJson, idOf } from './copy';
 import type { RecordStore, StoredRecord, StoredTag } from './types';
 
 export const kNotLoaded = '桌面数据文件没有载入';
-
-type Invoke = (command: string, args: Record<string, unknown>) => Promise<unknown>;
 
 // Rows per cached piece of the list's text: a change re-joins one piece, and
 // the pieces are concatenated (a rope, not a copy) into the document text.
@@ -200,7 +198,11 @@ export class DesktopRecordStore implements RecordStore {
   // first save replaces it, since it may hold the newest edits.
   private setAsidePending = false;
 
-  constructor(private readonly invoke: Invoke = invokeHost) {}
+  private readonly host: HostCommands;
+
+  constructor(invoke?: Invoke) {
+    this.host = hostCommands(invoke);
+  }
 
   async all(): Promise<StoredRecord[]> {
     return (await this.ready()).records.copies();
@@ -268,7 +270,7 @@ export class DesktopRecordStore implements RecordStore {
     const m = recordMessages();
     let store: Reading;
     try {
-      store = readAnswer(await this.invoke('load_store', {}), m.storeFileLabel);
+      store = readAnswer(await this.host.loadStore(), m.storeFileLabel);
     } catch (e) {
       store = { reading: { state: 'host-error', message: messageOf(e) } };
     }
@@ -276,7 +278,7 @@ export class DesktopRecordStore implements RecordStore {
     let backup: Reading | null = null;
     if (decision.choice === 'need-backup') {
       try {
-        const answer = await this.invoke('load_store_backup', {});
+        const answer = await this.host.loadStoreBackup();
         backup = readAnswer(answer, m.storeBackupLabel);
       } catch (e) {
         // A backup that is there but unreadable must stop the run, not be replaced by its saves.
@@ -315,12 +317,12 @@ export class DesktopRecordStore implements RecordStore {
     const write = this.writeChain.then(async () => {
       if (this.setAsidePending) {
         // A refusal fails this save and leaves the damaged file where it is.
-        const kept = await this.invoke('set_aside_store', {});
+        const kept = await this.host.setAsideStore();
         this.setAsidePending = false;
-        if (typeof kept === 'string')
+        if (kept !== null)
           tellOnce(`数据文件 store.json 用不了，已原样保留为 ${kept}；现在用的是备份里的数据。`);
       }
-      return this.invoke('save_store', { json: text });
+      return this.host.saveStore(text);
     });
     this.writeChain = write.then(
       () => void (this.lastSaved = Math.max(this.lastSaved, n)),
