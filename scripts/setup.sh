@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 packages=(
   build-essential cmake ninja-build pkg-config git clang-format
   libgtest-dev libgmock-dev libbenchmark-dev
-  nlohmann-json3-dev libsimdjson-dev libssl-dev libsqlite3-dev libcpp-httplib-dev
+  nlohmann-json3-dev libsimdjson-dev libssl-dev libsqlite3-dev libcpp-httplib-dev openssl wrk
   libbrotli-dev brotli libcurl4-openssl-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev webkit2gtk-driver
   emscripten
