@@ -43,6 +43,23 @@ std::string readSettings(std::string_view text, ServiceOptions& o) {
   return {};
 }
 
+// Like a base path, but a segment may hold dots (a version), never be one or two dots.
+bool isWebPath(std::string_view path) {
+  if (path.size() < 2 || path.front() != '/' || path.back() == '/') return false;
+  std::string masked(path);
+  for (char& c : masked)
+    if (c == '.') c = '_';
+  if (!isBasePath(masked)) return false;
+  for (std::size_t start = 1; start <= path.size();) {
+    std::size_t end = path.find('/', start);
+    if (end == std::string_view::npos) end = path.size();
+    std::string_view segment = path.substr(start, end - start);
+    if (segment == "." || segment == "..") return false;
+    start = end + 1;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool isLoopbackHost(std::string_view host) {
@@ -76,6 +93,8 @@ std::string usageText() {
          "  --config 文件              写有两个口令的设置文件\n"
          "  --base-path 路径           服务的路径（默认 /kqp-backup）\n"
          "  --editor-page 文件         在 路径/editor/ 提供的在线编辑页面\n"
+         "  --web-dir 目录             同时提供界面的网页版（npm run build 的 ui/dist）\n"
+         "  --web-path 路径            网页版的路径（默认 /kqalm/v1.1.0）\n"
          "  --max-body-bytes 数        请求正文的最大字节数（默认 67108864）\n"
          "  --lock-lease-seconds 数    编辑锁不续期时保留的秒数（默认 300）\n"
          "  --io-timeout-seconds 数    等待客户端下一段数据的最长秒数（默认 30）\n"
@@ -129,6 +148,11 @@ CommandLine parseCommandLine(const std::vector<std::string>& args,
     } else if (flag == "--base-path") {
       if (!isBasePath(value)) return fail("--base-path 应当形如 /kqp-backup");
       o.basePath = value;
+    } else if (flag == "--web-dir") {
+      o.webDir = value;
+    } else if (flag == "--web-path") {
+      if (!isWebPath(value)) return fail("--web-path 应当形如 /kqalm/v1.1.0");
+      o.webPath = value;
     } else if (flag == "--editor-page") {
       o.editorPage = value;
     } else if (flag == "--max-body-bytes") {
@@ -163,6 +187,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& args,
   if (o.host.size() > 2 && o.host.front() == '[' && o.host.back() == ']') o.host = o.host.substr(1, o.host.size() - 2);
   o.port = static_cast<int>(port);
   if (o.certFile.empty() != o.keyFile.empty()) return fail("--cert 与 --key 必须一起给出");
+  if (o.webPath == o.basePath || o.webPath.rfind(o.basePath + "/", 0) == 0)
+    return fail("--web-path 不能在 --base-path 之下");
   if (!o.tls() && !isLoopbackHost(o.host))
     return fail("不加密的 HTTP 只能监听本机回环地址；请给出 --cert 和 --key");
 

@@ -25,6 +25,8 @@ struct ServiceOptions {
   std::string certFile, keyFile;
   std::string basePath = "/kqp-backup";
   std::string editorPage;  // the online editor page to serve, if any
+  std::string webDir;      // the interface's web build to serve, if any
+  std::string webPath = "/kqalm/v1.1.0";
   std::size_t maxBodyBytes = 64u * 1024u * 1024u;
   int lockLeaseSeconds = 300;
   int ioTimeoutSeconds = 30;

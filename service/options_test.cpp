@@ -35,6 +35,7 @@ TEST(Options, ServeTakesItsSettings) {
   EXPECT_EQ(cl.options.port, 8443);
   EXPECT_EQ(cl.options.lockLeaseSeconds, 2);
   EXPECT_EQ(cl.options.basePath, "/b");
+  EXPECT_EQ(kSecrets.parse({"serve", "--data-dir", "/d", "--listen", "127.0.0.1:1", "--web-path", "/kqalm/v1.1.0"}).error, "");
   EXPECT_EQ(cl.options.backupKey, "owl-fox-0123456789abcdef0123456789abcdef");
   EXPECT_TRUE(cl.options.tls());
 }
@@ -58,6 +59,8 @@ TEST(Options, RefusalsNameWhatIsWrong) {
       {kSecrets, {"serve", "--data-dir", "/d", "--listen", "127.0.0.1:1", "--threads"}, "--threads 缺少取值"},
       {kSecrets, {"serve", "--data-dir", "/d", "--listen", "127.0.0.1:1", "--base-path", "/a/../b"}, "--base-path 应当形如 /kqp-backup"},
       {kSecrets, {"restore"}, "没有这个命令：restore"},
+      {kSecrets, {"serve", "--data-dir", "/d", "--listen", "127.0.0.1:1", "--web-path", "/kqalm/../x"}, "--web-path 应当形如 /kqalm/v1.1.0"},
+      {kSecrets, {"serve", "--data-dir", "/d", "--listen", "127.0.0.1:1", "--web-path", "/kqp-backup/web"}, "--web-path 不能在 --base-path 之下"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.error);

@@ -157,6 +157,12 @@ std::int64_t BackupServer::nowMs() const {
 }
 
 int BackupServer::bind(std::string* error) {
+  // The web build is served from the service's own origin, so its requests
+  // to the service are same-origin and need no CORS.
+  if (!options_.webDir.empty() && !server_->set_mount_point(options_.webPath, options_.webDir)) {
+    *error = "找不到网页版的文件夹 " + options_.webDir;
+    return -1;
+  }
   if (!server_->is_valid()) {
     *error = "无法读取 TLS 证书或私钥（" + options_.certFile + "，" + options_.keyFile + "）";
     return -1;
