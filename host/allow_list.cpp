@@ -71,6 +71,11 @@ AllowList AllowList::parse(std::string_view origins) {
   return list;
 }
 
+void AllowList::add(std::string_view origins) {
+  AllowList more = parse(origins);
+  origins_.insert(origins_.end(), more.origins_.begin(), more.origins_.end());
+}
+
 bool AllowList::admits(std::string_view url) const {
   auto p = partsOf(url);
   if (!p || p->credentials) return false;

@@ -19,6 +19,8 @@ class AllowList {
   // Origins separated by commas, blanks or semicolons; entries that are not an
   // http(s) origin are dropped.
   static AllowList parse(std::string_view origins);
+  // Admits the origins of `origins` (same form as parse) as well.
+  void add(std::string_view origins);
   bool admits(std::string_view url) const;
   bool empty() const { return origins_.empty(); }
 

@@ -45,5 +45,15 @@ TEST(AllowList, EntriesThatAreNotOriginsAreDropped) {
   EXPECT_TRUE(list.admits("https://x.example/a"));
 }
 
+TEST(AllowList, AddedOriginsJoinTheListed) {
+  auto list = AllowList::parse("https://x.example");
+  list.add("https://127.0.0.1:8443, not an origin");
+  EXPECT_TRUE(list.admits("https://x.example/a"));
+  EXPECT_TRUE(list.admits("https://127.0.0.1:8443/kqp-backup/upload/v1.1.0/pc"));
+  EXPECT_FALSE(list.admits("https://127.0.0.1:8444/kqp-backup/"));
+  list.add("");
+  EXPECT_FALSE(list.admits("http://127.0.0.1:8443/"));
+}
+
 }  // namespace
 }  // namespace veydra::host

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "host/assets.h"
+#include "host/backup_settings.h"
 
 #ifndef VEYDRA_VERSION
 #define VEYDRA_VERSION "0.0.0"
@@ -27,6 +28,9 @@ AppDescription describe() {
   AppDescription d;
   d.version = VEYDRA_VERSION;
   d.allowList = AllowList::parse(VEYDRA_HTTP_ALLOWED_ORIGINS);
+  d.backupEndpoint = kBuildBackupEndpoint;
+  d.backupKey = kBuildBackupKey;
+  d.allowList.add(kBuildBackupOrigin);
   for (const auto& asset : embeddedAssets()) {
     ++d.assetCount;
     d.assetBytes += asset.rawSize;

@@ -33,6 +33,11 @@ struct AppDescription {
   std::string description = "Veydra · 术数记录与查证";
   WindowDescription window;
   AllowList allowList;
+  // The backup service of this build (CMake VEYDRA_BACKUP_ENDPOINT and
+  // VEYDRA_BACKUP_KEY); its origin is in the allow-list. Empty: backup is not
+  // configured.
+  std::string backupEndpoint, backupKey;
+  std::string caFile;  // test builds only: the certificates the HTTP client trusts
   size_t assetCount = 0;
   size_t assetBytes = 0;         // after decompression
   size_t startupStackBytes = 0;  // the stack the start-up thread really had

@@ -35,7 +35,7 @@ int checkCancelled(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   return static_cast<std::atomic<bool>*>(user)->load() ? 1 : 0;
 }
 
-HttpResult perform(const HttpRequest& request, std::atomic<bool>& cancelled) {
+HttpResult perform(const HttpRequest& request, const std::string& caFile, std::atomic<bool>& cancelled) {
   HttpResult result;
   CURL* curl = curl_easy_init();
   if (!curl) {
@@ -47,6 +47,7 @@ HttpResult perform(const HttpRequest& request, std::atomic<bool>& cancelled) {
   curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+  if (!caFile.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, caFile.c_str());
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, request.method.c_str());
   if (request.method == "HEAD") curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
@@ -84,7 +85,8 @@ HttpResult perform(const HttpRequest& request, std::atomic<bool>& cancelled) {
 
 }  // namespace
 
-HttpClient::HttpClient(AllowList allowList) : allowList_(std::move(allowList)) {
+HttpClient::HttpClient(AllowList allowList, std::string caFile)
+    : allowList_(std::move(allowList)), caFile_(std::move(caFile)) {
   curl_global_init(CURL_GLOBAL_DEFAULT);
 }
 
@@ -120,7 +122,7 @@ void HttpClient::start(HttpRequest request, std::function<void(HttpResult)> done
   if (running_.count(request.id)) running_[request.id]->cancelled = true;
   std::string id = request.id;
   transfer->thread = std::thread([this, transfer, request = std::move(request), done = std::move(done)] {
-    HttpResult result = perform(request, transfer->cancelled);
+    HttpResult result = perform(request, caFile_, transfer->cancelled);
     done(std::move(result));
     finish(request.id);
   });

@@ -45,7 +45,9 @@ struct HttpResult {
 
 class HttpClient {
  public:
-  explicit HttpClient(AllowList allowList);
+  // `caFile`, when not empty, replaces the system's trusted certificates (test
+  // builds point it at the certificate of a service they start).
+  explicit HttpClient(AllowList allowList, std::string caFile = {});
   ~HttpClient();  // cancels and waits for every request still running
   HttpClient(const HttpClient&) = delete;
   HttpClient& operator=(const HttpClient&) = delete;
@@ -64,6 +66,7 @@ class HttpClient {
   void finish(const std::string& id);
 
   AllowList allowList_;
+  std::string caFile_;
   std::mutex mutex_;
   std::map<std::string, std::shared_ptr<Transfer>> running_;
   std::vector<std::thread> finished_;

@@ -5,6 +5,7 @@
 #include <webkit2/webkit2.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "core/common/json.h"
 #include "host/app_description.h"
 #include "host/assets.h"
 #include "host/bridge_script.h"
@@ -34,7 +36,7 @@ struct Host {
       : description(std::move(d)),
         automation(automationMode),
         dialogs([this] { return mainWindow(); }),
-        http(description.allowList),
+        http(description.allowList, description.caFile),
         runner(store, http, dialogs, [](std::function<void()> task) {
           auto* heap = new std::function<void()>(std::move(task));
           g_idle_add_full(
@@ -378,6 +380,17 @@ void setUpWebContext(Host* host) {
                                                     WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
   webkit_user_content_manager_add_script(host->content, script);
   webkit_user_script_unref(script);
+  // The backup settings of this build, for the interface's backup client.
+  if (!host->description.backupEndpoint.empty()) {
+    std::string settings = "window.__veydraBackupSettings = Object.freeze(" +
+                           core::toCompactJson(core::Json{{"endpoint", host->description.backupEndpoint},
+                                                          {"key", host->description.backupKey}}) +
+                           ");";
+    WebKitUserScript* backup = webkit_user_script_new(settings.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(host->content, backup);
+    webkit_user_script_unref(backup);
+  }
   webkit_user_content_manager_register_script_message_handler_with_reply(host->content, kBridgeHandlerName, nullptr);
   g_signal_connect(host->content, "script-message-with-reply-received", G_CALLBACK(onScriptMessage), host);
 }
@@ -402,6 +415,18 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "Veydra 无法启动：%s\n", description.error.c_str());
     return 1;
   }
+#ifdef VEYDRA_HOST_AUTOMATION
+  // Tests point the automation build at a backup service they start, with a
+  // certificate made for it; the shipped program has no such door.
+  if (const char* endpoint = std::getenv("VEYDRA_AUTOMATION_BACKUP_ENDPOINT")) {
+    description.value->backupEndpoint = endpoint;
+    const char* key = std::getenv("VEYDRA_AUTOMATION_BACKUP_KEY");
+    description.value->backupKey = key ? key : "";
+    const char* origins = std::getenv("VEYDRA_AUTOMATION_ALLOWED_ORIGINS");
+    if (origins) description.value->allowList.add(origins);
+  }
+  if (const char* ca = std::getenv("VEYDRA_AUTOMATION_CA_FILE")) description.value->caFile = ca;
+#endif
 
   auto flags = static_cast<GApplicationFlags>(G_APPLICATION_HANDLES_COMMAND_LINE |
                                               (automation ? G_APPLICATION_NON_UNIQUE : 0));

@@ -1,6 +1,8 @@
-// The start-up parts of this build: the frame with its screens and the
-// appearance slot. Seeding and the after-frame slot join here when their pieces
-// exist. This is where the frame meets the screens it shows.
+// The start-up parts of this build: the frame with its screens, the
+// appearance slot, and the after-frame slot, which schedules the automatic
+// backup. Seeding joins here when its pieces exist. This is where the frame
+// meets the screens it shows.
+import { scheduleStartupBackup } from '../backup';
 import { AppFrame, DialogProvider, installBackButton } from '../frame';
 import { screens } from '../screens/registry';
 import { applySettings, loadSettings, saveSettings } from '../settings';
@@ -21,5 +23,6 @@ export function defaultStartupParts(): StartupParts {
       </DialogProvider>
     ),
     installBackButton: () => void installBackButton(),
+    afterFrame: () => void scheduleStartupBackup(),
   };
 }
