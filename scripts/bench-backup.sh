@@ -61,17 +61,17 @@ figures() {
 
 start_service
 echo "document: $(stat -c %s "$work/export.json") bytes, 20000 records; $connections connections, ${seconds}s each, $(nproc) cores"
-BODY_FILE="$work/export.json" wrk -t4 -c"$connections" -d"${seconds}s" --latency -s service/bench/upload.lua \
+BODY_FILE="$work/export.json" wrk -t4 -c"$connections" -d"${seconds}s" --timeout 30s --latency -s service/bench/upload.lua \
   "$base/upload/v1.1.0/pc" >"$work/upload.txt"
 figures "upload (20,000-record export)" "$work/upload.txt"
-wrk -t4 -c"$connections" -d"${seconds}s" --latency "$base/latest/v1.1.0/pc?token=$VEYDRA_BACKUP_KEY" >"$work/latest.txt"
+wrk -t4 -c"$connections" -d"${seconds}s" --timeout 30s --latency "$base/latest/v1.1.0/pc?token=$VEYDRA_BACKUP_KEY" >"$work/latest.txt"
 figures "latest (20,000-record export)" "$work/latest.txt"
 
 "$build/service/veydra-backup-static" "$work/static" 0 "$work/cert.pem" "$work/key.pem" "$threads" 2>"$work/static.log" &
 pids+=("$!")
 for _ in $(seq 100); do grep -q listening "$work/static.log" 2>/dev/null && break; sleep 0.05; done
 static_port=$(awk '/listening/ {print $2}' "$work/static.log")
-wrk -t4 -c"$connections" -d"${seconds}s" --latency "https://127.0.0.1:$static_port/export.json" >"$work/static.txt"
+wrk -t4 -c"$connections" -d"${seconds}s" --timeout 30s --latency "https://127.0.0.1:$static_port/export.json" >"$work/static.txt"
 figures "baseline: static file, same size" "$work/static.txt"
 awk -v l="$(cat "$work/latest.txt.rps")" -v s="$(cat "$work/static.txt.rps")" -v u="$(cat "$work/upload.txt.rps")" \
   'BEGIN { printf "ratios to the baseline: latest %.2f, upload %.2f\n", l / s, u / s }'

@@ -23,8 +23,12 @@ TEST(DocumentCheck, UploadsMustBeExportDocuments) {
     SCOPED_TRACE(c.text);
     DocumentCheck check = checkUpload(c.text);
     EXPECT_EQ(check.ok, c.ok);
-    if (!c.error.empty()) EXPECT_EQ(check.error, c.error);
-    if (!c.ok) EXPECT_FALSE(check.error.empty());
+    if (!c.error.empty()) {
+      EXPECT_EQ(check.error, c.error);
+    }
+    if (!c.ok) {
+      EXPECT_FALSE(check.error.empty());
+    }
     EXPECT_EQ(check.liveRecords, c.live);
   }
 }
