@@ -6,8 +6,8 @@
 
 #include <atomic>
 #include <cerrno>
-#include <ctime>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 
 #include "core/common/time.h"
@@ -53,9 +53,13 @@ class Stmt {
   Stmt(const Stmt&) = delete;
   Stmt& operator=(const Stmt&) = delete;
   ~Stmt() { sqlite3_finalize(s_); }
-  bool prepare(sqlite3* db, const char* sql) { return sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &s_, nullptr) == SQLITE_OK; }
+  bool prepare(sqlite3* db, const char* sql) {
+    return sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &s_, nullptr) == SQLITE_OK;
+  }
   Stmt& text(int i, std::string_view v) {
-    sqlite3_bind_text64(s_, i, v.data(), v.size(), SQLITE_STATIC, SQLITE_UTF8);
+    // Copied: a bound text is often a temporary of the binding expression,
+    // gone before the statement steps.
+    sqlite3_bind_text64(s_, i, v.data(), v.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
     return *this;
   }
   Stmt& integer(int i, std::int64_t v) {
@@ -277,7 +281,9 @@ class BackupStore::Reader {
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) fail();
     return rc;
   }
-  void text(int i, std::string_view v) { sqlite3_bind_text64(st_, i, v.data(), v.size(), SQLITE_STATIC, SQLITE_UTF8); }
+  void text(int i, std::string_view v) {
+    sqlite3_bind_text64(st_, i, v.data(), v.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+  }
   void integer(int i, std::int64_t v) { sqlite3_bind_int64(st_, i, v); }
   std::string columnText(int i) {
     const unsigned char* p = sqlite3_column_text(st_, i);
@@ -364,7 +370,8 @@ std::optional<std::vector<FileEntry>> BackupStore::listFiles(std::int64_t nowMs,
   int rc;
   while ((rc = q.step()) == SQLITE_ROW) {
     FileEntry f{q.columnText(0), sqlite3_column_int64(q.st(), 1), q.columnText(2), std::nullopt};
-    if (sqlite3_column_type(q.st(), 3) != SQLITE_NULL) f.lock = LockInfo{q.columnText(3), sqlite3_column_int64(q.st(), 4)};
+    if (sqlite3_column_type(q.st(), 3) != SQLITE_NULL)
+      f.lock = LockInfo{q.columnText(3), sqlite3_column_int64(q.st(), 4)};
     files.push_back(std::move(f));
   }
   if (rc != SQLITE_DONE) return std::nullopt;
@@ -382,7 +389,8 @@ std::optional<OpenedFile> BackupStore::openFile(std::string_view name, std::int6
   q.integer(2, nowMs);
   if (q.step() != SQLITE_ROW) return std::nullopt;
   OpenedFile f{q.columnText(0), q.columnText(1), std::nullopt};
-  if (sqlite3_column_type(q.st(), 2) != SQLITE_NULL) f.lock = LockInfo{q.columnText(2), sqlite3_column_int64(q.st(), 3)};
+  if (sqlite3_column_type(q.st(), 2) != SQLITE_NULL)
+    f.lock = LockInfo{q.columnText(2), sqlite3_column_int64(q.st(), 3)};
   return f;
 }
 

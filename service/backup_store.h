@@ -51,12 +51,12 @@ struct NewBackup {
 
 enum class Outcome {
   Done,
-  NoFile,    // no file of that name
-  Locked,    // another holder's lease runs (lock holds the holder)
-  Stale,     // the etag is not the current version
-  Exists,    // create: the name is taken
-  NotHeld,   // release: the caller does not hold the lock
-  Failed,    // the database refused; error holds its text
+  NoFile,   // no file of that name
+  Locked,   // another holder's lease runs (lock holds the holder)
+  Stale,    // the etag is not the current version
+  Exists,   // create: the name is taken
+  NotHeld,  // release: the caller does not hold the lock
+  Failed,   // the database refused; error holds its text
 };
 
 struct StoreAnswer {

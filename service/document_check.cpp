@@ -39,7 +39,9 @@ DocumentCheck checkEditorContent(const core::Json& content) {
 }
 
 core::Json emptyDocument(std::int64_t nowMs) {
-  return core::Json{{"format", kFormat}, {"version", 1}, {"exported_at", core::formatIsoTimestamp(nowMs)},
+  return core::Json{{"format", kFormat},
+                    {"version", 1},
+                    {"exported_at", core::formatIsoTimestamp(nowMs)},
                     {"records", core::Json::array()}};
 }
 

@@ -18,7 +18,7 @@ namespace veydra::service {
 
 struct DocumentCheck {
   bool ok = false;
-  std::string error;            // the refusal, for the 400 answer
+  std::string error;             // the refusal, for the 400 answer
   std::int64_t liveRecords = 0;  // rows that are objects and not deleted
 };
 

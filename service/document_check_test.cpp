@@ -12,7 +12,8 @@ TEST(DocumentCheck, UploadsMustBeExportDocuments) {
     std::string error;
     std::int64_t live;
   } cases[] = {
-      {R"({"format":"kq-almanac-kb","version":1,"records":[{"content":"鸟","shu":3},{"content":"x","shu":1,"deleted_at":"2026-01-01T00:00:00.000Z"},{"content":"y","shu":2,"deleted":true}]})", true, "", 1},
+      {R"({"format":"kq-almanac-kb","version":1,"records":[{"content":"鸟","shu":3},{"content":"x","shu":1,"deleted_at":"2026-01-01T00:00:00.000Z"},{"content":"y","shu":2,"deleted":true}]})",
+       true, "", 1},
       {"[]", false, "文件内容不是一份有效的导入数据（应该是一个 JSON 对象）。", 0},
       {R"({"format":"kq-almanac-store","version":1,"records":[]})", false, "", 0},
       {R"({"format":"kq-almanac-kb","version":1})", false, "", 0},

@@ -84,8 +84,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::string host = cl.options.host.find(':') != std::string::npos ? "[" + cl.options.host + "]" : cl.options.host;
-  std::cerr << "veydra-backup: listening on " << (cl.options.tls() ? "https" : "http") << "://" << host << ":"
-            << port << cl.options.basePath << "\n"
+  std::cerr << "veydra-backup: listening on " << (cl.options.tls() ? "https" : "http") << "://" << host << ":" << port
+            << cl.options.basePath << "\n"
             << std::flush;
 
   std::thread watcher([&] {

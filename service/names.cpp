@@ -48,7 +48,9 @@ bool validUtf8(std::string_view s, std::size_t* codePoints, bool* control) {
   return true;
 }
 
-std::string twoDigits(int v) { return std::string(1, static_cast<char>('0' + v / 10)) + static_cast<char>('0' + v % 10); }
+std::string twoDigits(int v) {
+  return std::string(1, static_cast<char>('0' + v / 10)) + static_cast<char>('0' + v % 10);
+}
 
 }  // namespace
 

@@ -32,7 +32,7 @@ TEST(Names, EachCheckTakesOnlyItsOwnForm) {
       {"v1..2", false, false, true},
       {"line\nbreak", false, false, false},
       {"\xff\xfe", false, false, false},
-      {"\xc0\xaf", false, false, false},   // overlong "/"
+      {"\xc0\xaf", false, false, false},      // overlong "/"
       {"\xed\xa0\x80", false, false, false},  // a surrogate
       {"   ", false, false, false},
   };
@@ -52,7 +52,8 @@ TEST(Names, PlatformIsPcOrApp) {
 
 TEST(Names, BasePaths) {
   for (const char* good : {"", "/kqp-backup", "/a/b_c"}) EXPECT_TRUE(isBasePath(good)) << good;
-  for (const char* bad : {"/", "kqp", "/kqp/", "//kqp", "/a//b", "/a.b", "/a(b", "/a b"}) EXPECT_FALSE(isBasePath(bad)) << bad;
+  for (const char* bad : {"/", "kqp", "/kqp/", "//kqp", "/a//b", "/a.b", "/a(b", "/a b"})
+    EXPECT_FALSE(isBasePath(bad)) << bad;
 }
 
 TEST(Names, BackupNamesAreFileNames) {

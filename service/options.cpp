@@ -33,12 +33,9 @@ std::string readSettings(std::string_view text, ServiceOptions& o) {
     std::size_t eq = line.find('=');
     if (eq == std::string_view::npos) return "设置文件第 " + std::to_string(lineNo) + " 行缺少「=」";
     std::string_view key = trim(line.substr(0, eq)), value = trim(line.substr(eq + 1));
-    if (key == "VEYDRA_BACKUP_KEY")
-      o.backupKey = value;
-    else if (key == "VEYDRA_EDIT_PASSPHRASE")
-      o.editPassphrase = value;
-    else
-      return "设置文件第 " + std::to_string(lineNo) + " 行的「" + std::string(key) + "」不是已知的设置";
+    if (key == "VEYDRA_BACKUP_KEY") o.backupKey = value;
+    else if (key == "VEYDRA_EDIT_PASSPHRASE") o.editPassphrase = value;
+    else return "设置文件第 " + std::to_string(lineNo) + " 行的「" + std::string(key) + "」不是已知的设置";
   }
   return {};
 }
@@ -68,10 +65,8 @@ bool isLoopbackHost(std::string_view host) {
   // A dotted IPv4 address inside 127.0.0.0/8.
   int parts = 2;
   for (std::size_t i = 4; i < host.size(); ++i) {
-    if (host[i] == '.')
-      ++parts;
-    else if (host[i] < '0' || host[i] > '9')
-      return false;
+    if (host[i] == '.') ++parts;
+    else if (host[i] < '0' || host[i] > '9') return false;
   }
   return parts == 4 && host.back() != '.' && host.find("..") == std::string_view::npos;
 }
@@ -181,7 +176,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& args,
   if (listen.empty()) return fail("缺少 --listen");
   std::size_t colon = listen.rfind(':');
   long long port = 0;
-  if (colon == std::string::npos || colon == 0 || !readNumber(std::string_view(listen).substr(colon + 1), 0, 65535, &port))
+  if (colon == std::string::npos || colon == 0 ||
+      !readNumber(std::string_view(listen).substr(colon + 1), 0, 65535, &port))
     return fail("--listen 应当形如 主机:端口");
   o.host = listen.substr(0, colon);
   if (o.host.size() > 2 && o.host.front() == '[' && o.host.back() == ']') o.host = o.host.substr(1, o.host.size() - 2);
@@ -189,8 +185,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args,
   if (o.certFile.empty() != o.keyFile.empty()) return fail("--cert 与 --key 必须一起给出");
   if (o.webPath == o.basePath || o.webPath.rfind(o.basePath + "/", 0) == 0)
     return fail("--web-path 不能在 --base-path 之下");
-  if (!o.tls() && !isLoopbackHost(o.host))
-    return fail("不加密的 HTTP 只能监听本机回环地址；请给出 --cert 和 --key");
+  if (!o.tls() && !isLoopbackHost(o.host)) return fail("不加密的 HTTP 只能监听本机回环地址；请给出 --cert 和 --key");
 
   if (auto v = env("VEYDRA_BACKUP_KEY")) o.backupKey = *v;
   if (auto v = env("VEYDRA_EDIT_PASSPHRASE")) o.editPassphrase = *v;

@@ -120,10 +120,8 @@ std::string loggedTarget(const std::string& target) {
     out += sep;
     sep = '&';
     // The key is compared decoded, as the server reads it ("%74oken" is "token").
-    if (httplib::detail::decode_url(std::string(key), true) == "token")
-      out += escaped(key) + "=[redacted]";
-    else
-      out += escaped(pair);
+    if (httplib::detail::decode_url(std::string(key), true) == "token") out += escaped(key) + "=[redacted]";
+    else out += escaped(pair);
     if (amp == std::string_view::npos) break;
     query.remove_prefix(amp + 1);
   }
@@ -137,8 +135,7 @@ BackupServer::BackupServer(ServiceOptions options, BackupStore& store, std::ostr
       limiter_(options_.authFailureLimit, std::chrono::seconds(options_.authWindowSeconds)) {
   if (options_.tls())
     server_ = std::make_unique<httplib::SSLServer>(options_.certFile.c_str(), options_.keyFile.c_str());
-  else
-    server_ = std::make_unique<httplib::Server>();
+  else server_ = std::make_unique<httplib::Server>();
   if (!options_.editorPage.empty()) {
     std::ifstream in(options_.editorPage, std::ios::binary);
     std::stringstream text;
@@ -151,8 +148,7 @@ BackupServer::BackupServer(ServiceOptions options, BackupStore& store, std::ostr
 BackupServer::~BackupServer() = default;
 
 std::int64_t BackupServer::nowMs() const {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(
-             std::chrono::system_clock::now().time_since_epoch())
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
       .count();
 }
 
@@ -181,8 +177,7 @@ bool BackupServer::run() { return server_->listen_after_bind(); }
 
 void BackupServer::stop() { server_->stop(); }
 
-bool BackupServer::authorized(const Request& req, Response& res, const std::string& given,
-                              const std::string& secret) {
+bool BackupServer::authorized(const Request& req, Response& res, const std::string& given, const std::string& secret) {
   auto now = FailureLimiter::Clock::now();
   auto wait = limiter_.blockedFor(req.remote_addr, now);
   if (wait > FailureLimiter::Clock::duration::zero()) {
@@ -198,8 +193,8 @@ bool BackupServer::authorized(const Request& req, Response& res, const std::stri
 }
 
 void BackupServer::logRequest(const Request& req, const Response& res) {
-  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - requestStart)
-                .count();
+  auto ms =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - requestStart).count();
   std::string line = core::formatIsoTimestamp(nowMs()) + " " + req.remote_addr + " " + req.method + " " +
                      loggedTarget(req.target) + " " + std::to_string(res.status) + " " +
                      std::to_string(res.body.size()) + "B " + std::to_string(ms) + "ms\n";
@@ -246,8 +241,7 @@ void BackupServer::routes() {
   s.Post(base + "/upload/" + seg + "/" + seg, [this](const Request& req, Response& res) {
     if (!authorized(req, res, req.get_header_value("X-Backup-Token"), options_.backupKey)) return;
     const std::string version = req.matches[1], platform = req.matches[2];
-    if (!isVersionSegment(version) || !isPlatformSegment(platform))
-      return answerError(res, 400, "版本或平台不对");
+    if (!isVersionSegment(version) || !isPlatformSegment(platform)) return answerError(res, 400, "版本或平台不对");
     DocumentCheck check = checkUpload(req.body);
     if (!check.ok) return answerError(res, 400, check.error);
     StoreAnswer stored = store_.storeBackup({version, platform, req.body, check.liveRecords, nowMs()},
@@ -258,8 +252,7 @@ void BackupServer::routes() {
   s.Get(base + "/latest/" + seg + "/" + seg, [this](const Request& req, Response& res) {
     if (!authorized(req, res, req.get_param_value("token"), options_.backupKey)) return;
     const std::string version = req.matches[1], platform = req.matches[2];
-    if (!isVersionSegment(version) || !isPlatformSegment(platform))
-      return answerError(res, 400, "版本或平台不对");
+    if (!isVersionSegment(version) || !isPlatformSegment(platform)) return answerError(res, 400, "版本或平台不对");
     std::string error;
     auto latest = store_.latestBackup(version, platform, &error);
     if (!error.empty()) return answerStoreFailure(res, log_, logMutex_, error);
@@ -301,7 +294,8 @@ void BackupServer::routes() {
           if (!files) return answerStoreFailure(res, log_, logMutex_, error);
           Json list = Json::array();
           for (const auto& f : *files)
-            list.push_back({{"name", f.name}, {"records", f.records}, {"updated_at", f.updatedAt}, {"lock", lockJson(f.lock)}});
+            list.push_back(
+                {{"name", f.name}, {"records", f.records}, {"updated_at", f.updatedAt}, {"lock", lockJson(f.lock)}});
           answerJson(res, 200, Json{{"files", list}});
         }));
   s.Post(api + "/files", editor([this](const Request& req, Response& res) {
@@ -313,7 +307,7 @@ void BackupServer::routes() {
            std::string name = nameValue.get<std::string>();
            std::int64_t now = nowMs();
            Json content = body->contains("content") && !(*body)["content"].is_null() ? (*body)["content"]
-                                                                                      : emptyDocument(now);
+                                                                                     : emptyDocument(now);
            DocumentCheck check = checkEditorContent(content);
            if (!check.ok) return answerError(res, 400, check.error);
            StoreAnswer created = store_.create(name, core::toCompactJson(content), check.liveRecords, now);
@@ -354,7 +348,8 @@ void BackupServer::routes() {
             case Outcome::NoFile: return answerError(res, 404, "没有这个文件");
             case Outcome::Stale: return answerError(res, 409, "文件已被别人改过，请刷新后再改");
             case Outcome::Locked:
-              return answerJson(res, 409, Json{{"error", "这份文件正在被别人编辑，不能保存"}, {"lock", lockJson(saved.lock)}});
+              return answerJson(res, 409,
+                                Json{{"error", "这份文件正在被别人编辑，不能保存"}, {"lock", lockJson(saved.lock)}});
             default: return answerStoreFailure(res, log_, logMutex_, saved.error);
           }
         }));
@@ -368,7 +363,8 @@ void BackupServer::routes() {
                case Outcome::Done: return answerJson(res, 200, Json{{"deleted", *name}});
                case Outcome::NoFile: return answerError(res, 404, "没有这个文件");
                case Outcome::Locked:
-                 return answerJson(res, 409, Json{{"error", "这份文件正在被别人编辑，不能删除"}, {"lock", lockJson(removed.lock)}});
+                 return answerJson(
+                     res, 409, Json{{"error", "这份文件正在被别人编辑，不能删除"}, {"lock", lockJson(removed.lock)}});
                default: return answerStoreFailure(res, log_, logMutex_, removed.error);
              }
            }));

@@ -62,8 +62,8 @@ pid_t spawn(std::vector<std::string> args, const std::map<std::string, std::stri
 
 TempDir::TempDir() {
   static std::mt19937_64 random(std::random_device{}());
-  path_ = std::filesystem::temp_directory_path() / ("veydra-backup-test-" + std::to_string(::getpid()) + "-" +
-                                                    std::to_string(random()));
+  path_ = std::filesystem::temp_directory_path() /
+          ("veydra-backup-test-" + std::to_string(::getpid()) + "-" + std::to_string(random()));
   std::filesystem::create_directories(path_);
 }
 
@@ -73,9 +73,10 @@ TempDir::~TempDir() {
 }
 
 void makeCertificate(const std::filesystem::path& dir) {
-  std::string command = "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2 -subj "
-                        "/CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1,DNS:localhost -keyout '" +
-                        (dir / "key.pem").string() + "' -out '" + (dir / "cert.pem").string() + "' 2>/dev/null";
+  std::string command =
+      "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2 -subj "
+      "/CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1,DNS:localhost -keyout '" +
+      (dir / "key.pem").string() + "' -out '" + (dir / "cert.pem").string() + "' 2>/dev/null";
   if (std::system(command.c_str()) != 0) throw std::runtime_error("openssl could not make a test certificate");
 }
 
@@ -89,7 +90,8 @@ ServiceProcess::ServiceProcess(const std::filesystem::path& dataDir, const std::
   }
   args.insert(args.end(), extra.begin(), extra.end());
   static int counter = 0;
-  logFile_ = dataDir.parent_path() / ("service-" + std::to_string(::getpid()) + "-" + std::to_string(++counter) + ".log");
+  logFile_ = dataDir.parent_path() /
+             ("service-" + std::to_string(::getpid()) + "-" + std::to_string(++counter) + ".log");
   pid_ = spawn(args, env, logFile_.string(), false);
   // The service prints its address once it listens.
   for (int i = 0; i < 1000; ++i) {

@@ -138,12 +138,12 @@ TEST_F(Service, WrongCredentialsAreRefusedAlikeAndStoreNothing) {
   auto c = service_->client();
   for (const auto& k : cases) {
     SCOPED_TRACE(k.note);
-    httplib::Result r = k.method == "GET" ? c->Get(k.target, k.headers)
-                                          : c->Post(k.target, k.headers,
-                                                    k.target.find("/files") != std::string::npos
-                                                        ? std::string(R"({"name":"sneaky"})")
-                                                        : exportDocument(1),
-                                                    "application/json");
+    httplib::Result r = k.method == "GET"
+                            ? c->Get(k.target, k.headers)
+                            : c->Post(k.target, k.headers,
+                                      k.target.find("/files") != std::string::npos ? std::string(R"({"name":"sneaky"})")
+                                                                                   : exportDocument(1),
+                                      "application/json");
     ASSERT_TRUE(r);
     EXPECT_EQ(r->status, 401);
     EXPECT_EQ(body(r), (Json{{"error", "口令不对或已失效"}}));
@@ -212,16 +212,21 @@ TEST_F(Service, HostileSegmentsAndNamesNeverReachStorage) {
   for (const auto& k : cases) {
     SCOPED_TRACE(k.method + " " + k.target);
     std::string doc = exportDocument(1);
-    httplib::Result r = k.method == "GET"    ? c->Get(k.target, h)
-                        : k.method == "PUT"  ? c->Put(k.target, h, R"({"etag":"x","content":)" + doc + "}", "application/json")
-                        : k.method == "DELETE" ? c->Delete(k.target, h)
-                                               : c->Post(k.target, h, k.target.find("/lock") != std::string::npos ? R"({"holder":"a#0001"})" : doc, "application/json");
+    httplib::Result r = k.method == "GET" ? c->Get(k.target, h)
+                        : k.method == "PUT"
+                            ? c->Put(k.target, h, R"({"etag":"x","content":)" + doc + "}", "application/json")
+                        : k.method == "DELETE"
+                            ? c->Delete(k.target, h)
+                            : c->Post(k.target, h,
+                                      k.target.find("/lock") != std::string::npos ? R"({"holder":"a#0001"})" : doc,
+                                      "application/json");
     ASSERT_TRUE(r);
     EXPECT_TRUE(r->status == 400 || r->status == 404) << r->status << " " << r->body;
     EXPECT_TRUE(body(r)["error"].is_string());
   }
   // Names in a create body are checked the same way.
-  for (const std::string& bad : {std::string(".."), std::string("a/b"), name65, std::string("名"), std::string("a\u0000b", 3), std::string()}) {
+  for (const std::string& bad :
+       {std::string(".."), std::string("a/b"), name65, std::string("名"), std::string("a\u0000b", 3), std::string()}) {
     auto r = c->Post(kApi + "/files", editHeaders(), core::toCompactJson(Json{{"name", bad}}), "application/json");
     EXPECT_EQ(r->status, 400) << bad;
   }
@@ -245,7 +250,8 @@ TEST_F(Service, EveryEditorOperation) {
   std::string etag = file["etag"];
 
   // Lock: take, see it in the list, another holder is refused, renew, release.
-  auto lock = c->Post(kApi + "/files/notes-1/lock", editHeaders(a), core::toCompactJson(Json{{"holder", a}}), "application/json");
+  auto lock = c->Post(kApi + "/files/notes-1/lock", editHeaders(a), core::toCompactJson(Json{{"holder", a}}),
+                      "application/json");
   ASSERT_EQ(lock->status, 200) << lock->body;
   EXPECT_EQ(body(lock)["lock"]["holder"], a);
   Json listed;
@@ -253,26 +259,38 @@ TEST_F(Service, EveryEditorOperation) {
     if (f["name"] == "notes-1") listed = f;
   EXPECT_EQ(listed["lock"]["holder"], a);
   EXPECT_EQ(listed["records"], 0);
-  auto taken = c->Post(kApi + "/files/notes-1/lock", editHeaders(b), core::toCompactJson(Json{{"holder", b}}), "application/json");
+  auto taken = c->Post(kApi + "/files/notes-1/lock", editHeaders(b), core::toCompactJson(Json{{"holder", b}}),
+                       "application/json");
   EXPECT_EQ(taken->status, 409);
   EXPECT_EQ(body(taken)["lock"]["holder"], a);
   EXPECT_EQ(c->Get(kApi + "/files/notes-1", editHeaders(b)).value().body.find(a) != std::string::npos, true);
-  EXPECT_EQ(c->Post(kApi + "/files/notes-1/lock", editHeaders(a), core::toCompactJson(Json{{"holder", a}}), "application/json")->status, 200);
+  EXPECT_EQ(c->Post(kApi + "/files/notes-1/lock", editHeaders(a), core::toCompactJson(Json{{"holder", a}}),
+                    "application/json")
+                ->status,
+            200);
 
   // Save: the lock holder with the current etag wins; others get 409.
   Json content = file["content"];
   content["records"].push_back({{"id", "web.000000000001"}, {"content", "雨后两只白鹭"}, {"shu", 2}});
-  auto other = c->Put(kApi + "/files/notes-1", editHeaders(b), core::toCompactJson(Json{{"content", content}, {"etag", etag}, {"holder", b}}), "application/json");
+  auto other = c->Put(kApi + "/files/notes-1", editHeaders(b),
+                      core::toCompactJson(Json{{"content", content}, {"etag", etag}, {"holder", b}}),
+                      "application/json");
   EXPECT_EQ(other->status, 409);
   EXPECT_EQ(body(other)["error"], "这份文件正在被别人编辑，不能保存");
-  auto saved = c->Put(kApi + "/files/notes-1", editHeaders(a), core::toCompactJson(Json{{"content", content}, {"etag", etag}, {"holder", a}}), "application/json");
+  auto saved = c->Put(kApi + "/files/notes-1", editHeaders(a),
+                      core::toCompactJson(Json{{"content", content}, {"etag", etag}, {"holder", a}}),
+                      "application/json");
   ASSERT_EQ(saved->status, 200) << saved->body;
   std::string etag2 = body(saved)["etag"];
   EXPECT_NE(etag2, etag);
-  auto stale = c->Put(kApi + "/files/notes-1", editHeaders(a), core::toCompactJson(Json{{"content", content}, {"etag", etag}, {"holder", a}}), "application/json");
+  auto stale = c->Put(kApi + "/files/notes-1", editHeaders(a),
+                      core::toCompactJson(Json{{"content", content}, {"etag", etag}, {"holder", a}}),
+                      "application/json");
   EXPECT_EQ(stale->status, 409);
   EXPECT_EQ(body(stale)["error"], "文件已被别人改过，请刷新后再改");
-  auto notDocument = c->Put(kApi + "/files/notes-1", editHeaders(a), core::toCompactJson(Json{{"content", Json::array()}, {"etag", etag2}, {"holder", a}}), "application/json");
+  auto notDocument = c->Put(kApi + "/files/notes-1", editHeaders(a),
+                            core::toCompactJson(Json{{"content", Json::array()}, {"etag", etag2}, {"holder", a}}),
+                            "application/json");
   EXPECT_EQ(notDocument->status, 400);
   auto reread = body(c->Get(kApi + "/files/notes-1", editHeaders(a)));
   EXPECT_EQ(reread["etag"], etag2);
@@ -281,7 +299,10 @@ TEST_F(Service, EveryEditorOperation) {
   // Release: only the holder; afterwards the other may take it.
   EXPECT_EQ(c->Delete(kApi + "/files/notes-1/lock", editHeaders(b))->status, 409);
   EXPECT_EQ(c->Delete(kApi + "/files/notes-1/lock", editHeaders(a))->status, 200);
-  EXPECT_EQ(c->Post(kApi + "/files/notes-1/lock", editHeaders(b), core::toCompactJson(Json{{"holder", b}}), "application/json")->status, 200);
+  EXPECT_EQ(c->Post(kApi + "/files/notes-1/lock", editHeaders(b), core::toCompactJson(Json{{"holder", b}}),
+                    "application/json")
+                ->status,
+            200);
 
   // Delete: not while another holds the lock; then into the recycle bin.
   EXPECT_EQ(c->Delete(kApi + "/files/notes-1", editHeaders(a))->status, 409);
@@ -291,10 +312,12 @@ TEST_F(Service, EveryEditorOperation) {
   EXPECT_EQ(c->Delete(kApi + "/files/notes-1", editHeaders(b))->status, 404);
 
   // Create with content (an imported document).
-  auto imported = c->Post(kApi + "/files", editHeaders(a), core::toCompactJson(Json{{"name", "imported_2"}, {"content", content}}), "application/json");
+  auto imported = c->Post(kApi + "/files", editHeaders(a),
+                          core::toCompactJson(Json{{"name", "imported_2"}, {"content", content}}), "application/json");
   EXPECT_EQ(imported->status, 201);
   EXPECT_EQ(body(c->Get(kApi + "/files/imported_2", editHeaders(a)))["content"], content);
-  auto badContent = c->Post(kApi + "/files", editHeaders(a), R"({"name":"bad_1","content":{"format":"x"}})", "application/json");
+  auto badContent = c->Post(kApi + "/files", editHeaders(a), R"({"name":"bad_1","content":{"format":"x"}})",
+                            "application/json");
   EXPECT_EQ(badContent->status, 400);
   EXPECT_EQ(c->Get(kApi + "/files/bad_1", editHeaders(a))->status, 404);
 }
@@ -311,9 +334,11 @@ TEST_F(Service, TwoEditorsRacingWithTheSameEtagLoseNoUpdate) {
     for (int e = 0; e < 2; ++e) {
       editors[e] = std::thread([&, e] {
         Json content = file["content"];
-        content["records"].push_back({{"content", "round " + std::to_string(round) + " editor " + std::to_string(e)}, {"shu", e}});
+        content["records"].push_back(
+            {{"content", "round " + std::to_string(round) + " editor " + std::to_string(e)}, {"shu", e}});
         auto own = service_->client();
-        auto r = own->Put(kApi + "/files/race", editHeaders(), core::toCompactJson(Json{{"content", content}, {"etag", etag}}), "application/json");
+        auto r = own->Put(kApi + "/files/race", editHeaders(),
+                          core::toCompactJson(Json{{"content", content}, {"etag", etag}}), "application/json");
         status[e] = r ? r->status : -1;
       });
     }
@@ -349,7 +374,8 @@ TEST(ServiceSettings, PageIsServedWithItsPolicy) {
   TempDir dir;
   makeCertificate(dir.path());
   std::ofstream(dir.path() / "viewer.html") << "<!doctype html><title>Veydra · 在线编辑</title>";
-  ServiceProcess service(dir.path() / "data", dir.path(), true, {"--editor-page", (dir.path() / "viewer.html").string()});
+  ServiceProcess service(dir.path() / "data", dir.path(), true,
+                         {"--editor-page", (dir.path() / "viewer.html").string()});
   auto page = service.client()->Get(kBase + "/editor/");
   ASSERT_TRUE(page);
   EXPECT_EQ(page->status, 200);
@@ -360,9 +386,11 @@ TEST(ServiceSettings, PageIsServedWithItsPolicy) {
 
 TEST(ServiceSettings, RepeatedWrongCredentialsAreSlowedDown) {
   TempDir dir;
-  ServiceProcess service(dir.path() / "data", dir.path(), false, {"--auth-failure-limit", "3", "--auth-window-seconds", "2"});
+  ServiceProcess service(dir.path() / "data", dir.path(), false,
+                         {"--auth-failure-limit", "3", "--auth-window-seconds", "2"});
   auto c = service.client();
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(c->Get(kApi + "/files", {{"X-Edit-Token", "guess" + std::to_string(i)}})->status, 401);
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(c->Get(kApi + "/files", {{"X-Edit-Token", "guess" + std::to_string(i)}})->status, 401);
   // Blocked now, even with the right passphrase, for the rest of the window.
   auto blocked = c->Get(kApi + "/files", editHeaders());
   EXPECT_EQ(blocked->status, 429);
@@ -378,7 +406,10 @@ TEST(ServiceSettings, LockLeaseRunsOutByItself) {
   auto c = service.client();
   ASSERT_EQ(c->Post(kApi + "/files", editHeaders(), R"({"name":"lease"})", "application/json")->status, 201);
   auto take = [&](const std::string& holder) {
-    return c->Post(kApi + "/files/lease/lock", editHeaders(), core::toCompactJson(Json{{"holder", holder}}), "application/json")->status;
+    return c
+        ->Post(kApi + "/files/lease/lock", editHeaders(), core::toCompactJson(Json{{"holder", holder}}),
+               "application/json")
+        ->status;
   };
   EXPECT_EQ(take("a#0001"), 200);
   EXPECT_EQ(take("b#0002"), 409);
@@ -395,8 +426,10 @@ TEST(ServiceSettings, SlowAndCutOffBodiesStoreNothingAndOthersAreServed) {
   TempDir dir;
   ServiceProcess service(dir.path() / "data", dir.path(), false, {"--io-timeout-seconds", "1"});
   const std::string doc = exportDocument(2);
-  std::string head = "POST /kqp-backup/upload/v1.1.0/pc HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
-                     "X-Backup-Token: " + std::string(kKey) + "\r\nContent-Length: " + std::to_string(doc.size()) + "\r\n\r\n";
+  std::string head =
+      "POST /kqp-backup/upload/v1.1.0/pc HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
+      "X-Backup-Token: " +
+      std::string(kKey) + "\r\nContent-Length: " + std::to_string(doc.size()) + "\r\n\r\n";
   // A sender that stops half-way and then says nothing more.
   int slow = connectLoopback(service.port());
   ASSERT_GE(slow, 0);
@@ -437,7 +470,10 @@ TEST(ServiceSettings, KilledMidWriteKeepsEveryAcknowledgedUploadAndSave) {
   {
     auto c = service->client();
     for (int e = 0; e < 4; ++e)
-      ASSERT_EQ(c->Post(kApi + "/files", editHeaders(), R"({"name":"kill-)" + std::to_string(e) + R"("})", "application/json")->status, 201);
+      ASSERT_EQ(
+          c->Post(kApi + "/files", editHeaders(), R"({"name":"kill-)" + std::to_string(e) + R"("})", "application/json")
+              ->status,
+          201);
   }
   std::mutex m;
   std::map<int, std::vector<std::pair<std::string, std::string>>> uploaded;  // writer → (name, body) in order
@@ -450,7 +486,8 @@ TEST(ServiceSettings, KilledMidWriteKeepsEveryAcknowledgedUploadAndSave) {
       for (int i = 0; go; ++i) {
         std::string doc = exportDocument(5, "w" + std::to_string(w) + "-" + std::to_string(i));
         // Each writer its own version, so that retention follows its own order.
-        auto r = c->Post(kBase + "/upload/v1.1.0-w" + std::to_string(w) + "/pc", backupHeaders(), doc, "application/json");
+        auto r = c->Post(kBase + "/upload/v1.1.0-w" + std::to_string(w) + "/pc", backupHeaders(), doc,
+                         "application/json");
         if (!r || r->status != 200) return;
         std::lock_guard lock(m);
         uploaded[w].emplace_back(body(r)["name"], doc);
@@ -467,7 +504,8 @@ TEST(ServiceSettings, KilledMidWriteKeepsEveryAcknowledgedUploadAndSave) {
           std::lock_guard lock(m);
           pendingSave[w] = {"", text};
         }
-        auto r = c->Put(kApi + "/files/" + name, editHeaders(), core::toCompactJson(Json{{"content", content}, {"etag", etag}}), "application/json");
+        auto r = c->Put(kApi + "/files/" + name, editHeaders(),
+                        core::toCompactJson(Json{{"content", content}, {"etag", etag}}), "application/json");
         if (!r || r->status != 200) return;
         etag = body(r)["etag"];
         std::lock_guard lock(m);
@@ -548,8 +586,7 @@ TEST(ServiceCommandLine, SecretsFromASettingsFile) {
   auto config = dir.path() / "backup.conf";
   std::ofstream(config) << "VEYDRA_BACKUP_KEY=" << kKey << "\nVEYDRA_EDIT_PASSPHRASE=" << kPassphrase << "\n";
   std::filesystem::permissions(config, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
-  ServiceProcess service(dir.path() / "data", dir.path(), false, {"--config", config.string()},
-                         {{"UNRELATED", "1"}});
+  ServiceProcess service(dir.path() / "data", dir.path(), false, {"--config", config.string()}, {{"UNRELATED", "1"}});
   EXPECT_EQ(service.client()->Get(kApi + "/files", editHeaders())->status, 200);
   EXPECT_EQ(service.log().find(kPassphrase), std::string::npos);
 }
