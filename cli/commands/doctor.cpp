@@ -15,6 +15,8 @@
 #include "core/common/json_text.h"
 #include "core/records/store_document.h"
 #include "core/records/store_load.h"
+#include "core/records/tombstone.h"
+#include "storage/error_texts.h"
 #include "storage/store_service.h"
 
 namespace veydra::cli {
@@ -62,7 +64,7 @@ FileReport examine(const fs::path& path, std::string_view label, std::string_vie
     bool encoding = read.error.find("UTF-8") != std::string::npos;
     io.out << (encoding ? "  文字编码：不是有效的 UTF-8 文本，文件可能被别的程序改坏了\n"
                         : "  读不出来：" + read.error + "\n");
-    r.reading = {FileState::kHostError, "读取 " + path.string() + " 失败：" + read.error};
+    r.reading = {FileState::kHostError, storage::readFailedText(path, read.error)};
     return r;
   }
   io.out << "  文字编码：有效的 UTF-8\n";
@@ -104,7 +106,7 @@ FileReport examine(const fs::path& path, std::string_view label, std::string_vie
   }
   for (const auto& row : value["records"]) {
     ++r.records;
-    if (row.is_object() && row.contains("deleted_at") && !row["deleted_at"].is_null()) ++r.tombstones;
+    if (core::records::isTombstoneRow(row)) ++r.tombstones;
   }
   io.out << "  数据格式：Veydra的桌面数据文件\n"
          << "  记录：共 " << r.records << " 条，其中 " << r.tombstones << " 条已删除（仍保留在文件里），"
@@ -119,7 +121,7 @@ FileReport examine(const fs::path& path, std::string_view label, std::string_vie
 // What the store commands would answer when they create the data folder,
 // found without creating it: a folder that cannot be made stops every load.
 std::optional<std::string> folderProblem(const fs::path& dir) {
-  const std::string prefix = "创建应用数据目录失败：";
+  const std::string prefix(storage::kCreateDataFolderFailed);
   struct stat st {};
   if (::stat(dir.c_str(), &st) == 0)
     return S_ISDIR(st.st_mode) ? std::nullopt : std::optional(prefix + storage::systemErrorText(EEXIST));

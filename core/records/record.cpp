@@ -4,6 +4,8 @@
 #include <cmath>
 #include <iterator>
 
+#include "core/records/tombstone.h"
+
 namespace veydra::core::records {
 namespace {
 
@@ -80,6 +82,8 @@ std::optional<int> Record::shuInteger() const {
   }
   return std::nullopt;
 }
+
+bool Record::isDeleted() const { return deletedAt && marksDeletion(*deletedAt); }
 
 Record recordFromJson(const Json& row) {
   Record r;

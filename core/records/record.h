@@ -42,7 +42,8 @@ struct Record {
   std::optional<std::string> deletedAt;
   std::vector<ExtraField> extra;
 
-  bool isDeleted() const { return deletedAt.has_value(); }
+  // A tombstone: `deleted_at` holds a deletion time (see tombstone.h).
+  bool isDeleted() const;
   // The number as an integer, or nullopt when the stored value is not one.
   std::optional<int> shuInteger() const;
 };

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "core/records/order.h"
+#include "core/records/tombstone.h"
 
 namespace veydra::core::records {
 std::optional<std::u16string_view> readPackedField(std::u16string_view packed, std::size_t& pos) {
@@ -36,6 +37,15 @@ struct PackedKeys {
   std::u16string_view id;
 };
 
+std::vector<std::size_t> orderOf(const std::vector<PackedKeys>& keys, std::vector<std::size_t> order) {
+  // UTF-16 views compare by code unit directly: the order compareUtf16 gives on UTF-8.
+  auto cmp = [](std::u16string_view x, std::u16string_view y) { return x.compare(y); };
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    return compareTimeThenId(keys[a].time, keys[a].id, keys[b].time, keys[b].id, cmp) < 0;
+  });
+  return order;
+}
+
 }  // namespace
 
 std::vector<std::size_t> standardOrderOfPacked(std::u16string_view packed) {
@@ -49,12 +59,22 @@ std::vector<std::size_t> standardOrderOfPacked(std::u16string_view packed) {
   }
   std::vector<std::size_t> order(keys.size());
   std::iota(order.begin(), order.end(), std::size_t{0});
-  // UTF-16 views compare by code unit directly: the order compareUtf16 gives on UTF-8.
-  auto cmp = [](std::u16string_view x, std::u16string_view y) { return x.compare(y); };
-  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-    return compareTimeThenId(keys[a].time, keys[a].id, keys[b].time, keys[b].id, cmp) < 0;
-  });
-  return order;
+  return orderOf(keys, std::move(order));
+}
+
+std::vector<std::size_t> liveOrderOfPacked(std::u16string_view packed) {
+  std::vector<PackedKeys> keys;
+  std::vector<std::size_t> live;
+  std::size_t pos = 0;
+  while (pos < packed.size()) {
+    auto occurred = readPackedField(packed, pos);
+    auto created = readPackedField(packed, pos).value_or(std::u16string_view());
+    auto id = readPackedField(packed, pos);
+    auto deleted = readPackedField(packed, pos);
+    if (id && !(deleted && marksDeletion(*deleted))) live.push_back(keys.size());
+    keys.push_back({effectiveTimeOf(occurred, created), id.value_or(std::u16string_view())});
+  }
+  return orderOf(keys, std::move(live));
 }
 
 std::vector<std::size_t> standardOrder(const std::vector<Record>& rows) {

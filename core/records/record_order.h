@@ -27,6 +27,13 @@ std::optional<std::u16string_view> readPackedField(std::u16string_view packed, s
 // packed form. The views point into `packed`, which need live only for the call.
 std::vector<std::size_t> standardOrderOfPacked(std::u16string_view packed);
 
+// The positions of the rows screens list, in compareRecords order: packed per
+// row as occurred_at, created_at, id and deleted_at; rows without a text id and
+// tombstones are left out. Throws std::invalid_argument like standardOrderOfPacked.
+//
+//   liveOrderOfPacked(u"~1:a1:x~" u"~1:b1:y2:2x" u"~1:c~~") == {0}
+std::vector<std::size_t> liveOrderOfPacked(std::u16string_view packed);
+
 // Positions of `rows` in compareRecords order, equal rows in their given order.
 std::vector<std::size_t> standardOrder(const std::vector<Record>& rows);
 

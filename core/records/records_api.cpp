@@ -11,6 +11,7 @@
 #include "core/records/store_document.h"
 #include "core/records/store_load.h"
 #include "core/records/tag_names.h"
+#include "core/records/tombstone.h"
 #include "core/records/validation.h"
 
 namespace veydra::core::records {
@@ -142,6 +143,35 @@ void registerApi(ApiTable& t) {
     std::vector<Record> rows;
     for (const auto& row : requireArg(a, "records")) rows.push_back(recordFromJson(row));
     return Json(standardOrder(rows));
+  };
+  t["isTombstone"] = [](const Json& a) { return Json(isTombstoneRow(requireArg(a, "row"))); };
+  // The row a soft delete writes, or null when there is nothing to write.
+  t["softDeletedRow"] = [](const Json& a) {
+    auto row = softDeletedRow(requireArg(a, "row"), textArg(a, "now"));
+    return row ? std::move(*row) : Json(nullptr);
+  };
+  // Positions of the preset rows among `ids` (one text or null per row).
+  t["presetRowPositions"] = [](const Json& a) {
+    Json out = Json::array();
+    const Json& ids = requireArg(a, "ids");
+    for (std::size_t i = 0; i < ids.size(); ++i)
+      if (ids[i].is_string() && isPresetId(ids[i].get_ref<const std::string&>())) out.push_back(i);
+    return out;
+  };
+  // Positions of the rows screens list, in the standard order.
+  t["liveRecordOrder"] = [](const Json& a) {
+    const Json& rows = requireArg(a, "records");
+    std::vector<Record> live;
+    std::vector<std::size_t> at;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      const Json& row = rows[i];
+      if (!row.is_object() || !row.contains("id") || !row["id"].is_string() || isTombstoneRow(row)) continue;
+      live.push_back(recordFromJson(row));
+      at.push_back(i);
+    }
+    Json out = Json::array();
+    for (auto i : standardOrder(live)) out.push_back(at[i]);
+    return out;
   };
   t["newRowId"] = [](const Json& a) {
     std::string kind = textArg(a, "kind");

@@ -12,15 +12,26 @@
 
 namespace {
 
+std::string positionsAnswer(const std::vector<std::size_t>& order) {
+  std::string out = "ok:";
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    if (i) out.push_back(',');
+    out += std::to_string(order[i]);
+  }
+  return out;
+}
+
+std::string liveRecordOrderPacked(const std::u16string& packed) {
+  try {
+    return positionsAnswer(veydra::core::records::liveOrderOfPacked(packed));
+  } catch (const std::exception& e) {
+    return std::string("error:") + e.what();
+  }
+}
+
 std::string recordOrderPacked(const std::u16string& packed) {
   try {
-    auto order = veydra::core::records::standardOrderOfPacked(packed);
-    std::string out = "ok:";
-    for (std::size_t i = 0; i < order.size(); ++i) {
-      if (i) out.push_back(',');
-      out += std::to_string(order[i]);
-    }
-    return out;
+    return positionsAnswer(veydra::core::records::standardOrderOfPacked(packed));
   } catch (const std::exception& e) {
     return std::string("error:") + e.what();
   }
@@ -42,5 +53,6 @@ std::string dayPrecisionRepairsPacked(const std::u16string& packed) {
 
 EMSCRIPTEN_BINDINGS(veydra_record_order) {
   emscripten::function("recordOrderPacked", &recordOrderPacked);
+  emscripten::function("liveRecordOrderPacked", &liveRecordOrderPacked);
   emscripten::function("dayPrecisionRepairsPacked", &dayPrecisionRepairsPacked);
 }

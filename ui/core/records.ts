@@ -95,6 +95,31 @@ export function standardOrder(rows: readonly unknown[]): number[] {
   return answer.slice(3).split(',').map(Number);
 }
 
+/**
+ * Positions of the rows screens list (a text id, not a tombstone) in the
+ * standard order: one packed crossing for the whole list.
+ */
+export function liveOrder(rows: readonly unknown[]): number[] {
+  if (rows.length === 0) return [];
+  const module = coreModule() as { liveRecordOrderPacked: (packed: string) => string };
+  const answer = module.liveRecordOrderPacked(
+    packRows(rows, (r) => [r.occurred_at, r.created_at, r.id, r.deleted_at]),
+  );
+  if (!answer.startsWith('ok:')) throw new CoreError(answer.replace(/^error:/, ''));
+  return answer === 'ok:' ? [] : answer.slice(3).split(',').map(Number);
+}
+
+/** True when the row is a tombstone (its `deleted_at` holds a deletion time). */
+export const isTombstone = (row: unknown): boolean => callCore('isTombstone', { row: row ?? null });
+
+/** The row a soft delete stores, or null when there is nothing to write (missing or already deleted). */
+export const softDeletedRow = <T extends object>(row: T | null, now: string): T | null =>
+  callCore('softDeletedRow', { row: row ?? null, now });
+
+/** Positions of the preset rows (ids beginning with "stress.") among the given ids. */
+export const presetRowPositions = (ids: readonly (string | undefined)[]): number[] =>
+  callCore('presetRowPositions', { ids: ids.map((id) => id ?? null) });
+
 // Secure bytes when the platform has them; the core then writes a UUID, and
 // otherwise falls back to time in base 36 with six plain random digits.
 function randomArgs(): { bytes: number[] | null; digits: number[] } {

@@ -4,7 +4,9 @@
 //
 //   const store = new BrowserRecordStore();          // "kq-almanac" + keySuffix(), version 2
 //   await store.putMany(rows);                         // one read-write transaction
+import { presetRowPositions } from '../core/records';
 import { appInfo, keySuffix } from '../platform/app_info';
+import { idOf } from './copy';
 import type { RecordStore, StoredRecord, StoredTag } from './types';
 
 export const kDatabaseVersion = 2;
@@ -111,10 +113,9 @@ export async function migrateLegacyDatabase(db: IDBDatabase, factory: IDBFactory
     const has = (s: string) => legacy.objectStoreNames.contains(s);
     const readAll = (s: string) =>
       has(s) ? request(() => legacy.transaction(s, 'readonly').objectStore(s).getAll()) : Promise.resolve([]);
-    const records = (await readAll(kRecords)).filter((r) => {
-      const id = r && typeof r === 'object' ? (r as { id?: unknown }).id : undefined;
-      return !(typeof id === 'string' && id.startsWith('stress.'));
-    });
+    const legacyRecords = await readAll(kRecords);
+    const preset = new Set(presetRowPositions(legacyRecords.map(idOf)));
+    const records = legacyRecords.filter((_, i) => !preset.has(i));
     const tags = await readAll(kTags);
     if (records.length === 0 && tags.length === 0) return;
     await writeTransaction(db, [kRecords, kTags], '迁移旧数据失败', (tx) => {

@@ -24,13 +24,3 @@ export function idOf(row: unknown): string | undefined {
   const id = (row as { id?: unknown }).id;
   return typeof id === 'string' ? id : undefined;
 }
-
-/** A tombstone: the row carries a deletion time (the core reads a non-text `deleted_at` as none). */
-export function isDeletedRow(row: unknown): boolean {
-  return row !== null && typeof row === 'object' && typeof (row as { deleted_at?: unknown }).deleted_at === 'string';
-}
-
-/** A row the screens can show and address: an object with a text id (a file may hold anything). */
-export function isRecordRow(row: unknown): boolean {
-  return row !== null && typeof row === 'object' && !Array.isArray(row) && idOf(row) !== undefined;
-}

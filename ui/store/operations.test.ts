@@ -1,8 +1,10 @@
 // The record and tag operations behave the same over every back-end.
 import { IDBFactory, IDBObjectStore as DatabaseStore } from 'fake-indexeddb';
+import { readFileSync } from 'node:fs';
+import { fileURLToPath } from 'node:url';
 import { afterEach, beforeAll, describe, expect, it } from 'vitest';
 import { loadCore } from '../core';
-import { recordMessages, sampleRecords } from '../core/records';
+import { isTombstone, recordMessages, sampleRecords } from '../core/records';
 import { resetActiveStore } from './active';
 import { BrowserRecordStore } from './browser_store';
 import { DesktopRecordStore } from './desktop_store';
@@ -41,6 +43,13 @@ function use(make: () => RecordStore): RecordStore {
   resetActiveStore(s);
   return s;
 }
+
+// The shared table of `deleted_at` values that the CLI's doctor and list answer too.
+const tombstoneCases = (
+  JSON.parse(
+    readFileSync(fileURLToPath(new URL('../../core/tests/fixtures/tombstones.json', import.meta.url)), 'utf8'),
+  ) as { cases: { args: { row: Record<string, unknown> }; expected: boolean; note: string }[] }
+).cases;
 
 const iso = /^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z$/;
 
@@ -104,6 +113,23 @@ describe.each(backEnds)('$name store', ({ make }) => {
     expect((await listRecords()).map((r) => r.id)).toEqual(['rec.2']);
     await softDeleteRecord('rec.1');
     expect((await s.get('rec.1'))!.deleted_at).toBe(tomb.deleted_at);
+  });
+
+  it('lists, counts and looks up records by the shared tombstone table', async () => {
+    const store = use(make);
+    const rows = tombstoneCases.map((c) => {
+      const r: Record<string, unknown> = { ...row(String(c.args.row.id)), ...c.args.row };
+      if (!('deleted_at' in c.args.row)) delete r.deleted_at;
+      return r as unknown as StoredRecord;
+    });
+    await store.putMany(rows);
+    const live = tombstoneCases.filter((c) => !c.expected).map((c) => c.args.row.id);
+    expect((await listRecords()).map((r) => r.id).sort()).toEqual([...live].sort());
+    expect(await countRecords()).toBe(live.length);
+    for (const c of tombstoneCases) {
+      expect(isTombstone(c.args.row), c.note).toBe(c.expected);
+      expect((await getRecord(String(c.args.row.id))) === null, c.note).toBe(c.expected);
+    }
   });
 
   it('putMany with two versions of one id stores one row with the later version', async () => {

@@ -5,29 +5,32 @@
 //   const answer = await saveRecord({ content: '两只鸟', shu: 7 });
 //   if (answer.ok) (await listRecords())[0].id === answer.row.id   // newest first
 import {
+  isTombstone,
+  liveOrder,
   newRowId,
   planTagsByName,
+  presetRowPositions,
   recordFieldsError,
   sampleRecordRows,
   sampleRecords,
   saveRecordRow,
-  standardOrder,
+  softDeletedRow,
 } from '../core/records';
 import { activeStore } from './active';
-import { idOf, isDeletedRow, isRecordRow } from './copy';
+import { idOf } from './copy';
 import { RecordWriteError, type RecordStore, type SaveRecordAnswer, type SaveRecordFields, type StoredRecord, type StoredTag } from './types';
 
 /** Live records in the standard order (newest first). */
 export async function listRecords(): Promise<StoredRecord[]> {
   // Rows of other shapes stay in the file as found, out of every screen's way.
-  const live = (await activeStore().all()).filter((r) => isRecordRow(r) && !isDeletedRow(r));
-  return standardOrder(live).map((i) => live[i]);
+  const rows = await activeStore().all();
+  return liveOrder(rows).map((i) => rows[i]);
 }
 
 /** The record, or null when it is missing or deleted. */
 export async function getRecord(id: string): Promise<StoredRecord | null> {
   const row = await activeStore().get(id);
-  return row && !isDeletedRow(row) ? row : null;
+  return row && !isTombstone(row) ? row : null;
 }
 
 /**
@@ -69,18 +72,17 @@ async function holdsRow(store: RecordStore, row: StoredRecord): Promise<boolean>
 
 export async function softDeleteRecord(id: string): Promise<void> {
   const store = activeStore();
-  const row = await store.get(id);
-  if (!row || isDeletedRow(row)) {
+  const row = softDeletedRow(await store.get(id), new Date().toISOString());
+  if (!row) {
     // A tombstone that only memory holds (its save was refused) is written now.
     await store.flush();
     return;
   }
-  const now = new Date().toISOString();
-  await store.put({ ...row, deleted_at: now, updated_at: now });
+  await store.put(row);
 }
 
 export async function countRecords(): Promise<number> {
-  return (await activeStore().all()).filter((r) => isRecordRow(r) && !isDeletedRow(r)).length;
+  return liveOrder(await activeStore().all()).length;
 }
 
 /** Removes every row, tombstones included. */
@@ -92,7 +94,8 @@ export async function clearRecords(): Promise<void> {
 export async function removeStressRecords(): Promise<number> {
   const store = activeStore();
   const rows = await store.all();
-  const kept = rows.filter((r) => !idOf(r)?.startsWith('stress.'));
+  const preset = new Set(presetRowPositions(rows.map(idOf)));
+  const kept = rows.filter((_, i) => !preset.has(i));
   const dropped = rows.length - kept.length;
   // Nothing to drop may mean a refused removal left the rows only on disk.
   if (dropped > 0) await store.replaceAll(kept);
@@ -103,7 +106,7 @@ export async function removeStressRecords(): Promise<number> {
 /** Inserts the nine sample observations into a store without live records; answers 0 or 9. */
 export async function loadSampleRecords(): Promise<number> {
   const store = activeStore();
-  if ((await store.all()).some((r) => !isDeletedRow(r))) {
+  if (liveOrder(await store.all()).length > 0) {
     await store.flush();
     return 0;
   }
