@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "storage/error_texts.h"
 #include "storage/file_io.h"
 #include "storage/store_service.h"
 
@@ -63,7 +64,7 @@ std::string folderInUseMessage(const fs::path& dir, const std::optional<LockHold
 core::Result<DataFolderLock> DataFolderLock::acquire(const fs::path& dir, std::string_view program) {
   using Answer = core::Result<DataFolderLock>;
   if (int r = createFolders(systemFileIo(), dir.c_str(), 0700); r != 0)
-    return Answer::failure("创建应用数据目录失败：" + systemErrorText(r));
+    return Answer::failure(std::string(kCreateDataFolderFailed) + systemErrorText(r));
   int fd = openLockFile(dir);
   if (fd < 0)
     return Answer::failure("打不开数据文件夹的锁文件 " + (dir / kLockFileName).string() + "：" + systemErrorText(fd));

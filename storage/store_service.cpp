@@ -13,6 +13,7 @@
 #include <ctime>
 
 #include "core/common/json_text.h"
+#include "storage/error_texts.h"
 
 namespace veydra::storage {
 
@@ -158,7 +159,7 @@ Outcome<fs::path> StoreService::ensureDataDirectory() {
     dir = *resolved.value;
   }
   if (int r = createFolders(io_, dir.c_str(), 0700); r != 0)
-    return fail<fs::path>("创建应用数据目录失败：", systemErrorText(r));
+    return fail<fs::path>(kCreateDataFolderFailed, systemErrorText(r));
   return Outcome<fs::path>::success(std::move(dir));
 }
 
@@ -173,7 +174,7 @@ Outcome<std::optional<std::string>> StoreService::loadNamed(std::string_view nam
     case TextRead::Kind::kText: return Answer::success(std::move(read.text));
     case TextRead::Kind::kFailed: break;
   }
-  return Answer::failure("读取 " + path.string() + " 失败：" + read.error);
+  return Answer::failure(readFailedText(path, read.error));
 }
 
 Outcome<std::optional<std::string>> StoreService::loadStore() { return loadNamed(kStoreFileName); }
