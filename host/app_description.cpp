@@ -10,7 +10,7 @@
 #include "host/backup_settings.h"
 
 #ifndef VEYDRA_VERSION
-#define VEYDRA_VERSION "0.0.0"
+#error "VEYDRA_VERSION comes from the CMake project version"
 #endif
 #ifndef VEYDRA_HTTP_ALLOWED_ORIGINS
 #define VEYDRA_HTTP_ALLOWED_ORIGINS ""

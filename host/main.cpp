@@ -342,7 +342,10 @@ void onAutomationStarted(WebKitWebContext*, WebKitAutomationSession* session, gp
   auto* host = static_cast<Host*>(data);
   WebKitApplicationInfo* info = webkit_application_info_new();
   webkit_application_info_set_name(info, host->description.productName.c_str());
-  webkit_application_info_set_version(info, 1, 1, 0);
+  unsigned major = 0, minor = 0, micro = 0;
+  if (std::sscanf(host->description.version.c_str(), "%u.%u.%u", &major, &minor, &micro) != 3)
+    major = minor = micro = 0;
+  webkit_application_info_set_version(info, major, minor, micro);
   webkit_automation_session_set_application_info(session, info);
   webkit_application_info_unref(info);
   g_signal_connect(session, "create-web-view", G_CALLBACK(onAutomationCreateView), host);

@@ -1,5 +1,6 @@
 import { defineConfig } from 'vite';
 import react from '@vitejs/plugin-react';
+import { buildDefines } from './build_info';
 
 // The backup endpoint and key come from the build's environment, never from
 // the source; without a key the build has backup not configured.
@@ -12,6 +13,6 @@ const backup = process.env.VEYDRA_BACKUP_KEY
 export default defineConfig({
   base: './',
   plugins: [react()],
-  define: { __VEYDRA_BACKUP__: JSON.stringify(backup) },
+  define: { ...buildDefines(), __VEYDRA_BACKUP__: JSON.stringify(backup) },
   build: { outDir: 'dist', emptyOutDir: true, target: 'es2022', chunkSizeWarningLimit: 2000 },
 });

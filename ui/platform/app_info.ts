@@ -9,10 +9,11 @@ export interface AppInfo {
   shortName: string;
   tagline: string;
   packageName: string;
+  /** The CMake project version with a "v" in front, as deployments name it. */
   version: string;
-  /** A demonstration build. */
+  /** A demonstration build (VEYDRA_DEMO at build time, off unless set). */
   demo: boolean;
-  /** Whether start-up seeds the built-in data. */
+  /** Whether start-up seeds the built-in data (VEYDRA_SEED_DEMO_DATA, on unless set). */
   seedDemoData: boolean;
 }
 
@@ -21,9 +22,9 @@ export const appInfo: Readonly<AppInfo> = Object.freeze({
   shortName: 'Vey',
   tagline: '以术（数）为索引的记录与查证',
   packageName: 'kq-almanac',
-  version: 'v1.1.0',
-  demo: false,
-  seedDemoData: true,
+  version: `v${__VEYDRA_VERSION__}`,
+  demo: __VEYDRA_DEMO__,
+  seedDemoData: __VEYDRA_SEED_DEMO_DATA__,
 });
 
 function pagePath(): string | null {
