@@ -5,10 +5,12 @@
 
 #include "core/common/utf.h"
 #include "core/predictions/type_rules.h"
+#include "core/records/record_order.h"
 #include "core/vocabulary/source_reading.h"
 
 namespace veydra::core::predictions {
 
+using records::readPackedField;
 using records::Record;
 using vocabulary::LotteryType;
 using vocabulary::NumberRole;
@@ -29,11 +31,11 @@ struct Backs {
   bool special = false;
 };
 
-std::optional<Backs> backsOf(const Record& record) {
-  if (record.isDeleted()) return std::nullopt;
-  auto shu = record.shuInteger();
+std::optional<Backs> backsOf(const CandidateRow& row) {
+  if (row.deleted) return std::nullopt;
+  auto shu = row.shu;
   if (!shu) return std::nullopt;
-  auto reading = parseSource(record.source, shu);
+  auto reading = parseSource(row.source, shu);
   if (!reading) return std::nullopt;
   auto type = typeKeyOf(reading->type);
   if (!type) return std::nullopt;
@@ -50,13 +52,25 @@ std::optional<Backs> backsOf(const Record& record) {
   return b;
 }
 
-void sortByOccurred(std::vector<std::size_t>& positions, std::span<const Record> records) {
+void sortByOccurred(std::vector<std::size_t>& positions, const std::vector<std::optional<std::string>>& occurredAt) {
   static const std::string kNone;
   std::stable_sort(positions.begin(), positions.end(), [&](std::size_t a, std::size_t b) {
-    const auto& ta = records[a].occurredAt;
-    const auto& tb = records[b].occurredAt;
+    const auto& ta = occurredAt[a];
+    const auto& tb = occurredAt[b];
     return compareUtf16(ta ? *ta : kNone, tb ? *tb : kNone) > 0;
   });
+}
+
+// A whole number written in decimal as JavaScript's String() writes one.
+std::optional<int> wholeNumber(std::u16string_view text) {
+  std::size_t i = text.size() > 0 && text[0] == u'-' ? 1 : 0;
+  if (i == text.size() || text.size() - i > 9) return std::nullopt;
+  int v = 0;
+  for (; i < text.size(); ++i) {
+    if (text[i] < u'0' || text[i] > u'9') return std::nullopt;
+    v = v * 10 + (text[i] - u'0');
+  }
+  return text[0] == u'-' ? -v : v;
 }
 
 long long keyOf(LotteryType type, NumberRole role, int number) {
@@ -66,27 +80,65 @@ long long keyOf(LotteryType type, NumberRole role, int number) {
 
 }  // namespace
 
+CandidateRow candidateRowOf(const Record& record) {
+  return {record.source, record.shuInteger(), record.occurredAt, record.isDeleted()};
+}
+
+std::vector<CandidateRow> candidateRowsOfPacked(std::u16string_view packed) {
+  std::vector<CandidateRow> rows;
+  std::size_t pos = 0;
+  auto text = [](const std::optional<std::u16string_view>& v) {
+    return v ? std::optional<std::string>(toUtf8(*v)) : std::nullopt;
+  };
+  while (pos < packed.size()) {
+    CandidateRow row;
+    row.source = text(readPackedField(packed, pos));
+    auto shu = readPackedField(packed, pos);
+    row.shu = shu ? wholeNumber(*shu) : std::nullopt;
+    row.occurredAt = text(readPackedField(packed, pos));
+    row.deleted = readPackedField(packed, pos).has_value();
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
 std::vector<std::size_t> candidateRecords(std::span<const Record> records, LotteryType type, NumberRole role,
                                           int number) {
   std::vector<std::size_t> out;
+  std::vector<std::optional<std::string>> occurredAt;
+  occurredAt.reserve(records.size());
   for (std::size_t i = 0; i < records.size(); ++i) {
-    auto b = backsOf(records[i]);
+    auto b = backsOf(candidateRowOf(records[i]));
     if (b && b->type == type && b->number == number && (role == NumberRole::kFlat ? b->flat : b->special))
       out.push_back(i);
+    occurredAt.push_back(records[i].occurredAt);
   }
-  sortByOccurred(out, records);
+  sortByOccurred(out, occurredAt);
   return out;
 }
 
-CandidateIndex::CandidateIndex(std::vector<Record> records) : records_(std::move(records)) {
-  for (std::size_t i = 0; i < records_.size(); ++i) {
-    auto b = backsOf(records_[i]);
+CandidateIndex::CandidateIndex(const std::vector<CandidateRow>& rows) {
+  occurredAt_.reserve(rows.size());
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    occurredAt_.push_back(rows[i].occurredAt);
+    auto b = backsOf(rows[i]);
     if (!b) continue;
     if (b->flat) byKey_[keyOf(b->type, NumberRole::kFlat, b->number)].push_back(i);
     if (b->special) byKey_[keyOf(b->type, NumberRole::kSpecial, b->number)].push_back(i);
   }
-  for (auto& [key, positions] : byKey_) sortByOccurred(positions, records_);
+  for (auto& [key, positions] : byKey_) sortByOccurred(positions, occurredAt_);
 }
+
+namespace {
+std::vector<CandidateRow> rowsOf(std::span<const Record> records) {
+  std::vector<CandidateRow> rows;
+  rows.reserve(records.size());
+  for (const Record& r : records) rows.push_back(candidateRowOf(r));
+  return rows;
+}
+}  // namespace
+
+CandidateIndex::CandidateIndex(std::span<const Record> records) : CandidateIndex(rowsOf(records)) {}
 
 const std::vector<std::size_t>& CandidateIndex::candidates(LotteryType type, NumberRole role, int number) const {
   static const std::vector<std::size_t> kNone;

@@ -9,13 +9,15 @@
 //   candidateRecords(records, kAomen, kFlat, 5) == {0, 1}   (by occurred_at)
 //   candidateRecords(records, kAomen, kSpecial, 5) == {2}
 //
-// A screen that asks for many numbers builds a CandidateIndex once per load.
+// A screen that asks for many numbers builds a CandidateIndex once per load,
+// from the records or from the packed fields it reads (see candidateRowsOfPacked).
 #pragma once
 
-#include <array>
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -30,6 +32,22 @@ namespace veydra::core::predictions {
 std::vector<std::size_t> candidateRecords(std::span<const records::Record> records, vocabulary::LotteryType type,
                                           vocabulary::NumberRole role, int number);
 
+// What deciding a candidate reads of a record.
+struct CandidateRow {
+  std::optional<std::string> source;
+  std::optional<int> shu;  // none when the stored number is not a whole number
+  std::optional<std::string> occurredAt;
+  bool deleted = false;
+};
+CandidateRow candidateRowOf(const records::Record& record);
+
+// The interface's packed rows: per record source, shu (its decimal text),
+// occurred_at and deleted_at, each "~" (not a text) or its UTF-16 length, ":"
+// and the text. Throws std::invalid_argument when the text is not in that form.
+//
+//   candidateRowsOfPacked(u"7:澳术平码 051:5~~")[0].shu == 5
+std::vector<CandidateRow> candidateRowsOfPacked(std::u16string_view packed);
+
 struct SlotCandidates {
   std::string slot;  // "flat-0" …
   vocabulary::NumberRole role;
@@ -38,15 +56,16 @@ struct SlotCandidates {
 };
 
 // The records read once; every number's candidates are then a lookup.
-// Positions refer to the list given to the constructor, which the index copies.
+// Positions refer to the list given to the constructor.
 class CandidateIndex {
  public:
-  explicit CandidateIndex(std::vector<records::Record> records);
+  explicit CandidateIndex(const std::vector<CandidateRow>& rows);
+  explicit CandidateIndex(std::span<const records::Record> records);
   CandidateIndex(const CandidateIndex&) = delete;
   CandidateIndex& operator=(const CandidateIndex&) = delete;
 
-  std::size_t size() const { return records_.size(); }
-  const records::Record& record(std::size_t i) const { return records_[i]; }
+  std::size_t size() const { return occurredAt_.size(); }
+  const std::optional<std::string>& occurredAt(std::size_t i) const { return occurredAt_[i]; }
 
   const std::vector<std::size_t>& candidates(vocabulary::LotteryType type, vocabulary::NumberRole role,
                                              int number) const;
@@ -56,7 +75,7 @@ class CandidateIndex {
   std::vector<SlotCandidates> ofPrediction(const Prediction& prediction) const;
 
  private:
-  std::vector<records::Record> records_;
+  std::vector<std::optional<std::string>> occurredAt_;
   std::unordered_map<long long, std::vector<std::size_t>> byKey_;
 };
 

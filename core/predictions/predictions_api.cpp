@@ -179,7 +179,7 @@ void registerApi(ApiTable& t) {
     std::vector<Record> records;
     records.reserve(rows.size());
     for (const Json& row : rows) records.push_back(recordFromJson(row));
-    CandidateIndex index(std::move(records));
+    CandidateIndex index(records);
     return slotCandidatesJson(index, predictionFromJson(requireArg(a, "prediction")));
   };
   // {records, type, role, number} → positions in `records`, in candidate order

@@ -155,7 +155,7 @@ Json slotCandidatesJson(const CandidateIndex& index, const Prediction& predictio
   for (const SlotCandidates& slot : index.ofPrediction(prediction)) {
     Json records = Json::array();
     for (std::size_t i : slot.records) {
-      const auto& at = index.record(i).occurredAt;
+      const auto& at = index.occurredAt(i);
       records.push_back({{"i", i}, {"time", at ? Json(fullTime(*at)) : Json(nullptr)}});
     }
     out.push_back({{"slot", slot.slot},

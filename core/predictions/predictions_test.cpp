@@ -4,6 +4,8 @@
 #include <string>
 
 #include "core/api/api.h"
+#include "core/common/utf.h"
+#include "core/predictions/candidates.h"
 #include "core/predictions/operations.h"
 #include "core/predictions/predictions_json.h"
 #include "core/tests/fixtures.h"
@@ -64,6 +66,50 @@ TEST(PredictionDocuments, TenThousandElementsWithRepeatsReadOncePerId) {
   // The first of each id is the one with the earlier time, so the newest kept is 4999.
   EXPECT_EQ(read.front().id, "pred.4999");
   EXPECT_EQ(read.back().id, "pred.0");
+}
+
+// The packed rows the screen sends give the same candidates as the records.
+TEST(PredictionCandidatesPacked, AnswerAsTheRecordsOfTheFixture) {
+  for (const Json& c : cases()) {
+    if (c.at("op") != "predictionCandidates") continue;
+    std::u16string packed;
+    auto field = [&](const Json& v) {
+      if (!v.is_string()) return packed += u"~", void();
+      std::u16string t = toUtf16(v.get<std::string>());
+      packed += toUtf16(std::to_string(t.size())) + u":" + t;
+    };
+    std::vector<records::Record> records;
+    for (const Json& row : c.at("args").at("records")) {
+      records.push_back(records::recordFromJson(row));
+      field(row.value("source", Json()));
+      const Json shu = row.value("shu", Json());
+      field(shu.is_number() ? Json(shu.dump()) : Json());
+      field(row.value("occurred_at", Json()));
+      field(row.value("deleted_at", Json()));
+    }
+    std::optional<vocabulary_testing::ScopedTimeZone> zone;
+    if (c.contains("tz")) zone.emplace(c["tz"].get<std::string>());
+    CandidateIndex fromRecords(records);
+    CandidateIndex fromPacked(candidateRowsOfPacked(packed));
+    Prediction p = predictionFromJson(c.at("args").at("prediction"));
+    EXPECT_EQ(slotCandidatesJson(fromPacked, p), c.at("expected").at("value"));
+    EXPECT_EQ(slotCandidatesJson(fromRecords, p), c.at("expected").at("value"));
+  }
+}
+
+TEST(PredictionCandidatesPacked, ReadsNumbersAsWholeNumbersOnlyAndRefusesBrokenText) {
+  auto rows = candidateRowsOfPacked(
+      u"7:澳术平码 051:5~~"
+      u"~3:5.5~~"
+      u"~2:-7~10:2026-12-01");
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0].source, std::optional<std::string>("澳术平码 05"));
+  EXPECT_EQ(rows[0].shu, 5);
+  EXPECT_FALSE(rows[0].deleted);
+  EXPECT_EQ(rows[1].shu, std::nullopt);
+  EXPECT_EQ(rows[2].shu, -7);
+  EXPECT_TRUE(rows[2].deleted);
+  EXPECT_THROW(candidateRowsOfPacked(u"40:short"), std::invalid_argument);
 }
 
 TEST(PredictionChoicesMap, ErasingKeepsTheOthersInOrderAndFindable) {

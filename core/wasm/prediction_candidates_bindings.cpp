@@ -36,25 +36,20 @@ Json parsed(const std::string& text) {
 
 class PredictionCandidatesHandle {
  public:
-  // Rows need only source, shu, occurred_at and deleted_at.
-  std::string load(const std::string& rowsJson) {
-    return answer([&] {
-      Json rows = parsed(rowsJson);
-      if (!rows.is_array()) throw std::invalid_argument("rows must be a list");
-      std::vector<veydra::core::records::Record> records;
-      records.reserve(rows.size());
-      for (const Json& row : rows) records.push_back(veydra::core::records::recordFromJson(row));
-      index_ = std::make_unique<predictions::CandidateIndex>(std::move(records));
-      return Json(index_->size());
-    });
-  }
-
   // [{slot, role, number, records: [{i, time}]}], time the full time of
   // occurred_at or null.
   std::string ofPrediction(const std::string& predictionJson) const {
     return answer([&] {
       if (!index_) throw std::logic_error("no records loaded");
       return predictions::slotCandidatesJson(*index_, predictions::predictionFromJson(parsed(predictionJson)));
+    });
+  }
+
+  // The records as packed fields (see candidateRowsOfPacked): no JSON per record.
+  std::string loadPacked(const std::u16string& packed) {
+    return answer([&] {
+      index_ = std::make_unique<predictions::CandidateIndex>(predictions::candidateRowsOfPacked(packed));
+      return Json(index_->size());
     });
   }
 
@@ -69,7 +64,7 @@ class PredictionCandidatesHandle {
 EMSCRIPTEN_BINDINGS(veydra_prediction_candidates) {
   emscripten::class_<PredictionCandidatesHandle>("PredictionCandidates")
       .constructor<>()
-      .function("load", &PredictionCandidatesHandle::load)
+      .function("loadPacked", &PredictionCandidatesHandle::loadPacked)
       .function("ofPrediction", &PredictionCandidatesHandle::ofPrediction)
       .function("size", &PredictionCandidatesHandle::size);
 }

@@ -139,7 +139,7 @@ export interface PredictionCandidates {
 }
 
 interface NativeCandidates {
-  load(json: string): string;
+  loadPacked(packed: string): string;
   ofPrediction(json: string): string;
   delete(): void;
 }
@@ -154,13 +154,20 @@ function wellFormed(_key: string, value: unknown): unknown {
   return typeof value === 'string' ? value.toWellFormed() : value;
 }
 
-// Only these fields decide a candidate: the contents stay on this side.
-const candidateFields = (r: Record<string, unknown>) => ({
-  source: r.source ?? null,
-  shu: r.shu ?? null,
-  occurred_at: r.occurred_at ?? null,
-  deleted_at: r.deleted_at ?? null,
-});
+// Only source, shu, occurred_at and deleted_at decide a candidate; they cross
+// packed into one text (each "~" or its UTF-16 length, ":" and the text), as
+// JSON of thousands of rows costs far more than reading them.
+const packedField = (v: unknown) => (typeof v === 'string' ? `${v.length}:${v}` : '~');
+function packCandidateRows(records: readonly object[]): string {
+  const parts: string[] = [];
+  for (const record of records) {
+    const r = record as Record<string, unknown>;
+    parts.push(packedField(r.source));
+    parts.push(typeof r.shu === 'number' && Number.isFinite(r.shu) ? packedField(String(r.shu)) : '~');
+    parts.push(packedField(r.occurred_at), packedField(r.deleted_at));
+  }
+  return parts.join('');
+}
 
 /** Reads `records` (the screen's live records, in list order) into the core once. */
 export function createPredictionCandidates(records: readonly object[]): PredictionCandidates {
@@ -168,8 +175,7 @@ export function createPredictionCandidates(records: readonly object[]): Predicti
   const native = new Ctor();
   let size: number;
   try {
-    const rows = records.map((r) => candidateFields(r as Record<string, unknown>));
-    size = unwrap<number>(native.load(JSON.stringify(rows, wellFormed)));
+    size = unwrap<number>(native.loadPacked(packCandidateRows(records)));
   } catch (e) {
     native.delete();
     throw e;

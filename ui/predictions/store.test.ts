@@ -74,7 +74,8 @@ describe('reading the stored list', () => {
     expect(written).toHaveLength(9_001);
     expect(written[0].special).toEqual([16]);
     expect(written.some((p) => p.special[0] === 50)).toBe(false);
-  });
+    // A size test, not a timed one: a busy machine must not fail it.
+  }, 60_000);
 });
 
 describe('reading the stored choices', () => {
