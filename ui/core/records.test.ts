@@ -1,5 +1,7 @@
-// The record rules of the WebAssembly core against the records table the
-// native suite reads, through the wrappers the interface calls.
+// The record wrappers the interface calls, against the cases of the records
+// table that the generic runner (fixtures.test.ts) checks as whole answers:
+// the wrappers must give the same answers through their own paths (packed
+// rows, JSON.parse values, the refused-save form).
 import { readFileSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
@@ -7,95 +9,79 @@ import { callCore, loadCore } from './index';
 import {
   decideStoreLoad,
   dayPrecisionRepairs,
-  keySuffixOfPath,
-  parseShu,
-  planTagsByName,
   recordFieldsError,
   recordOrder,
   saveRecordRow,
-  sortRecordIds,
   standardOrder,
   storeEnvelopeError,
   validateContent,
-  validateShu,
 } from './records';
 
-const fixture = (name: string) =>
-  JSON.parse(readFileSync(fileURLToPath(new URL(`../../core/tests/fixtures/${name}`, import.meta.url)), 'utf8'));
-const records = fixture('records.json');
-
 type Row = Record<string, any>;
-const inputOf = (row: Row) => (row.special === 'NaN' ? NaN : row.special === 'Infinity' ? Infinity : row.input);
-const contentOf = (row: Row) =>
-  row.repeat ? (row.pad ?? '') + String(row.repeat).repeat(row.times) + (row.pad ?? '') : row.input;
+interface Case {
+  op: string;
+  args: Row;
+  expected: { ok: true; value: any } | { ok: false; error: string };
+  note: string;
+  tz?: string;
+}
+const cases: Case[] = JSON.parse(
+  readFileSync(fileURLToPath(new URL('../../core/tests/fixtures/records.json', import.meta.url)), 'utf8'),
+).cases;
+const casesOf = (op: string) => cases.filter((c) => c.op === op);
+const errorOf = (c: Case) => (c.expected.ok ? '' : c.expected.error);
+const repeated = (v: unknown) =>
+  typeof v === 'object' && v !== null && '$repeat' in v
+    ? (v as { $repeat: [string, number][] }).$repeat.map(([t, n]) => t.repeat(n)).join('')
+    : v;
 
 beforeAll(loadCore);
 
-describe('record rules agree with the native build', () => {
-  it.each(records.validateContent as Row[])('validateContent %#', (row) => {
-    expect(validateContent(contentOf(row))).toBe(row.expected);
-  });
-  it.each(records.validateShu as Row[])('validateShu %#', (row) => {
-    expect(validateShu(inputOf(row))).toBe(row.expected);
-  });
-  it.each(records.parseShu as Row[])('parseShu %#', (row) => {
-    expect(parseShu(inputOf(row))).toBe(row.expected);
-  });
-  it.each(records.compareRecords as Row[])('compareRecords $note', (group) => {
-    expect(sortRecordIds(group.records)).toEqual(group.expected);
+describe('record wrappers agree with the shared cases', () => {
+  it.each(casesOf('sortRecordIds'))('recordOrder and standardOrder: $note', (c) => {
+    const rows = c.args.records as Row[];
+    const ids = (c.expected as { value: string[] }).value;
+    expect(recordOrder(rows).map((i) => rows[i].id)).toEqual(ids);
+    expect(standardOrder(rows).map((i) => rows[i].id)).toEqual(ids);
     // The same order as JavaScript's own string comparison of the ids.
-    const byJs = [...group.records].sort((a: Row, b: Row) => {
-      const ta = a.occurred_at ?? a.created_at, tb = b.occurred_at ?? b.created_at;
+    const byJs = [...rows].sort((a, b) => {
+      const ta = a.occurred_at ?? a.created_at,
+        tb = b.occurred_at ?? b.created_at;
       return ta !== tb ? (ta < tb ? 1 : -1) : a.id < b.id ? -1 : a.id > b.id ? 1 : 0;
     });
-    expect(byJs.map((r: Row) => r.id)).toEqual(group.expected);
-  });
-  it.each(records.storeDocument as Row[])('readStoreDocument %#', (row) => {
-    const answer = callCore<{ ok: boolean; error?: string; text?: string }>('readStoreDocument', {
-      text: row.text, label: row.label, now: row.now ?? '',
-    });
-    if (row.error) expect(answer).toEqual({ ok: false, error: row.error });
-    else expect(answer).toEqual({ ok: true, text: row.written });
+    expect(byJs.map((r) => r.id)).toEqual(ids);
   });
   // Texts the core does not take as JSON have no parsed value to check.
-  it.each(records.storeDocument.filter((r: Row) => !String(r.error ?? '').endsWith('不是有效的 JSON')) as Row[])(
-    'envelope of a JSON.parse value %#',
-    (row) => {
-      expect(storeEnvelopeError(JSON.parse(row.text), row.label)).toBe(row.error ?? '');
+  it.each(casesOf('readStoreDocument').filter((c) => !errorOf(c).endsWith('不是有效的 JSON')))(
+    'envelope of a JSON.parse value: $note',
+    (c) => {
+      expect(storeEnvelopeError(JSON.parse(c.args.text), c.args.label)).toBe(errorOf(c));
     },
   );
-  it.each(records.storeLoad as Row[])('decideStoreLoad %#', (row) => {
-    const store = { state: row.store, message: row.storeMessage };
-    let decision = decideStoreLoad(store, null);
-    if (decision.choice === 'need-backup') decision = decideStoreLoad(store, { state: row.backup, message: row.backupMessage });
-    expect(decision).toEqual({ choice: row.expected, error: row.error ?? '' });
+  it.each(casesOf('decideStoreLoad'))('decideStoreLoad: $note', (c) => {
+    expect(decideStoreLoad(c.args.store, c.args.backup)).toEqual((c.expected as { value: unknown }).value);
   });
-});
-
-describe('store rules agree with the native build', () => {
-  it.each(records.saveRecord as Row[])('saveRecordRow: $note', (row) => {
-    const fields = { ...row.fields };
-    if (row.repeatContent) fields.content = String(fields.content).repeat(row.repeatContent);
-    const answer = saveRecordRow({ fields, editing: row.editing, existing: row.existing ?? null, now: row.now, newId: row.newId });
-    if (row.error) {
-      expect(answer).toEqual({ ok: false, error: row.error });
+  it.each(casesOf('saveRecordRow'))('saveRecordRow: $note', (c) => {
+    const fields = { ...c.args.fields, content: repeated(c.args.fields.content) };
+    const answer = saveRecordRow({ ...c.args, fields } as Parameters<typeof saveRecordRow>[0]);
+    if (!c.expected.ok) {
+      expect(answer).toEqual({ ok: false, error: c.expected.error });
     } else {
       expect(answer.ok).toBe(true);
       // Text comparison: key order is part of the stored form.
-      expect(JSON.stringify(answer.ok && answer.row)).toBe(JSON.stringify(row.row));
+      expect(JSON.stringify(answer.ok && answer.row)).toBe(JSON.stringify(c.expected.value));
     }
-    expect(recordFieldsError(fields) === '').toBe(!row.error || row.error === '这条记录不存在（可能已被删除）');
+    const refusedForFields = !c.expected.ok && c.expected.error !== '这条记录不存在（可能已被删除）';
+    expect(recordFieldsError(fields)).toBe(refusedForFields ? errorOf(c) : '');
   });
   it('recordOrder lists every position, also of a repeated id', () => {
-    for (const group of records.compareRecords as Row[]) {
-      const order = recordOrder(group.records);
-      expect(order.map((i) => group.records[i].id)).toEqual(group.expected);
-    }
-    const twice = [{ id: 'x', created_at: 'a' }, { id: 'x', created_at: 'b' }];
+    const twice = [
+      { id: 'x', created_at: 'a' },
+      { id: 'x', created_at: 'b' },
+    ];
     expect(recordOrder(twice)).toEqual([1, 0]);
   });
-  it('standardOrder (packed keys) answers as recordOrder (JSON rows)', () => {
-    for (const group of records.compareRecords as Row[]) expect(standardOrder(group.records)).toEqual(group.expected.map((id: string) => group.records.findIndex((r: Row) => r.id === id)));
+  it('standardOrder (packed keys) answers as recordOrder (JSON rows) for odd rows', () => {
     const odd = [
       { id: 'x', created_at: 'a' },
       { id: 'x', created_at: 'b' },
@@ -107,27 +93,16 @@ describe('store rules agree with the native build', () => {
     expect(standardOrder(odd)).toEqual(recordOrder(odd));
     expect(standardOrder([])).toEqual([]);
   });
-  describe('repairDayPrecision in each zone', () => {
+  describe('dayPrecisionRepairs (packed rows) in each zone', () => {
     const saved = process.env.TZ;
     afterAll(() => {
       if (saved === undefined) delete process.env.TZ;
       else process.env.TZ = saved;
     });
-    it.each(records.repairDayPrecision as Row[])('$tz $row.occurred_at $row.occurred_precision', (row) => {
-      process.env.TZ = row.tz;
-      const expected = row.expected === null ? [] : [{ index: 0, occurred_at: row.expected }];
-      // The packed path for whole lists and the JSON operation answer alike.
-      expect(dayPrecisionRepairs([row.row])).toEqual(expected);
-      expect(callCore('repairDayPrecision', { rows: [row.row] })).toEqual(expected);
+    it.each(casesOf('repairDayPrecision'))('$tz: $note', (c) => {
+      process.env.TZ = c.tz;
+      expect(dayPrecisionRepairs(c.args.rows)).toEqual((c.expected as { value: unknown }).value);
     });
-  });
-  it.each(records.keySuffix as Row[])('keySuffix $path', (row) => {
-    expect(keySuffixOfPath(row.path, row.version)).toBe(row.expected);
-  });
-  it.each(records.planTagsByName as Row[])('planTagsByName: $note', (row) => {
-    const plan = planTagsByName({ existing: row.existing, names: row.names, now: row.now, newIds: row.newIds });
-    expect(plan.ids).toEqual(row.ids);
-    expect(JSON.stringify(plan.created)).toBe(JSON.stringify(row.created));
   });
 });
 
