@@ -74,6 +74,10 @@ std::vector<std::string> textListArg(const Json& args, const char* name) {
 
 void registerApi(ApiTable& t) {
   t["validateContent"] = [](const Json& a) { return Json(checkName(validateContent(textArg(a, "content")))); };
+  t["contentLength"] = [](const Json& a) {
+    ContentLength length = contentLength(textArg(a, "content"));
+    return Json{{"count", length.count}, {"max", length.max}};
+  };
   t["validateShu"] = [](const Json& a) { return Json(checkName(validateShu(requireArg(a, "value")))); };
   t["parseShu"] = [](const Json& a) {
     auto v = parseShu(requireArg(a, "value"));

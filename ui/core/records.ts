@@ -7,6 +7,9 @@ export type ShuCheck = 'ok' | 'not-integer' | 'out-of-range';
 
 export const validateContent = (content: string): ContentCheck =>
   callCore('validateContent', { content });
+/** The content's length as the form's counter shows it, and the most allowed. */
+export const contentLength = (content: string): { count: number; max: number } =>
+  callCore('contentLength', { content });
 export const validateShu = (value: unknown): ShuCheck => callCore('validateShu', { value: value ?? null });
 export const parseShu = (value: unknown): number | null => callCore('parseShu', { value: value ?? null });
 
