@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <limits>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,9 @@ struct FixtureCase {
   std::size_t index = 0;
   Json row;
 };
+
+// ctest lists each case by its name; the parameter itself prints as file and row.
+void PrintTo(const FixtureCase& c, std::ostream* os) { *os << c.file << ".json case " << c.index; }
 
 std::vector<FixtureCase> allCases() {
   std::vector<std::filesystem::path> files;
