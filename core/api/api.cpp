@@ -22,7 +22,9 @@ Json callApi(std::string_view name, const Json& args) {
   auto it = table.find(name);
   if (it == table.end()) return Json{{"ok", false}, {"error", "unknown operation " + std::string(name)}};
   try {
-    return Json{{"ok", true}, {"value", it->second(args)}};
+    ApiAnswer answer = it->second(args);
+    if (!answer.ok) return Json{{"ok", false}, {"error", std::move(answer.error)}};
+    return Json{{"ok", true}, {"value", std::move(answer.value)}};
   } catch (const std::exception& e) {
     // Arguments of the wrong type surface as nlohmann type errors too.
     return Json{{"ok", false}, {"error", e.what()}};

@@ -7,18 +7,39 @@
 //   callApi("nope", {}) == {{"ok", false}, {"error", "unknown operation nope"}}
 //
 // Operations never throw: a malformed argument answers ok false with a message.
+// A rule that refuses (a failed check, a text that is no store document)
+// answers ApiAnswer::failure, which crosses as the same ok-false envelope.
 #pragma once
 
+#include <concepts>
 #include <functional>
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "core/common/json.h"
 
 namespace veydra::core {
 
-using ApiFunction = std::function<Json(const Json& args)>;
+// What an operation answers: a value, or the message of a refusal.
+struct ApiAnswer {
+  template <class T>
+  requires std::constructible_from<Json, T> ApiAnswer(T&& v)
+      : value(std::forward<T>(v)) {}  // NOLINT: any value is a success
+  static ApiAnswer failure(std::string message) {
+    ApiAnswer a(nullptr);
+    a.ok = false;
+    a.error = std::move(message);
+    return a;
+  }
+
+  bool ok = true;
+  Json value;
+  std::string error;
+};
+
+using ApiFunction = std::function<ApiAnswer(const Json& args)>;
 using ApiTable = std::map<std::string, ApiFunction, std::less<>>;
 
 // Each subsystem adds its operations here (see api.cpp for the list).

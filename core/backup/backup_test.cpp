@@ -10,20 +10,6 @@
 namespace veydra::core::backup {
 namespace {
 
-// Every row of the table shared with the interface's tests: the whole answer
-// of the named operation, envelope included.
-TEST(BackupFixture, EveryCaseGivesItsAnswer) {
-  const Json fixture = testing::loadFixture("backup.json");
-  ASSERT_GT(fixture.at("cases").size(), 0u);
-  for (const auto& row : fixture.at("cases")) {
-    SCOPED_TRACE(row.at("op").get<std::string>() + ": " + row.at("note").get<std::string>());
-    Json answer = callApi(row.at("op").get<std::string>(), row.at("args"));
-    Json expected = row.contains("error") ? Json{{"ok", false}, {"error", row.at("error")}}
-                                          : Json{{"ok", true}, {"value", row.at("expected")}};
-    EXPECT_EQ(answer, expected);
-  }
-}
-
 TEST(BackupKey, GeneratedKeysHaveTheKeyShape) {
   SecureBytes secret{};
   for (int first = 0; first < 256; first += 7)

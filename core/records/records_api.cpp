@@ -75,6 +75,10 @@ std::vector<std::string> textListArg(const Json& args, const char* name) {
 
 void registerApi(ApiTable& t) {
   t["validateContent"] = [](const Json& a) { return Json(checkName(validateContent(textArg(a, "content")))); };
+  t["contentLength"] = [](const Json& a) {
+    ContentLength length = contentLength(textArg(a, "content"));
+    return Json{{"count", length.count}, {"max", length.max}};
+  };
   t["validateShu"] = [](const Json& a) { return Json(checkName(validateShu(requireArg(a, "value")))); };
   t["parseShu"] = [](const Json& a) {
     auto v = parseShu(requireArg(a, "value"));
@@ -112,10 +116,11 @@ void registerApi(ApiTable& t) {
   t["storeEnvelopeError"] = [](const Json& a) {
     return Json(envelopeError(envelopeOf(requireArg(a, "value")), textArg(a, "label")));
   };
-  t["readStoreDocument"] = [](const Json& a) {
+  // The document as it would be written back, or the message that refuses it.
+  t["readStoreDocument"] = [](const Json& a) -> ApiAnswer {
     auto r = readStoreDocument(textArg(a, "text"), textArg(a, "label"), textArg(a, "now"));
-    if (!r.ok) return Json{{"ok", false}, {"error", r.error}};
-    return Json{{"ok", true}, {"text", writeStoreDocument(*r.value)}};
+    if (!r.ok) return ApiAnswer::failure(r.error);
+    return writeStoreDocument(*r.value);
   };
   // The reading of a value JSON.parse made: {state: good|bad|newer, message}.
   t["storeReading"] = [](const Json& a) {
@@ -182,13 +187,14 @@ void registerApi(ApiTable& t) {
     throw ApiArgumentError("kind must be record or tag");
   };
   t["recordFieldsError"] = [](const Json& a) { return Json(recordFieldsError(requireArg(a, "fields"))); };
-  t["saveRecordRow"] = [](const Json& a) {
+  // The row to store, or the message that refuses it.
+  t["saveRecordRow"] = [](const Json& a) -> ApiAnswer {
     const Json& existing = a.contains("existing") ? a["existing"] : Json(nullptr);
     bool editing = requireArg(a, "editing").get<bool>();
     auto r = saveRecordRow(requireArg(a, "fields"), existing.is_null() ? nullptr : &existing, editing,
                            textArg(a, "now"), a.contains("newId") ? textArg(a, "newId") : "");
-    if (!r.ok) return Json{{"ok", false}, {"error", r.error}};
-    return Json{{"ok", true}, {"row", std::move(*r.value)}};
+    if (!r.ok) return ApiAnswer::failure(r.error);
+    return std::move(*r.value);
   };
   // The rows that need a new day time: [{index, occurred_at}], by position.
   t["repairDayPrecision"] = [](const Json& a) {

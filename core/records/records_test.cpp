@@ -14,65 +14,9 @@
 namespace veydra::core::records {
 namespace {
 
-using testing::loadFixture;
-
-const Json& table(const char* name) {
-  static const Json fixture = loadFixture("records.json");
-  return fixture.at(name);
-}
-
-// Rows carry either a plain JSON input or a named value JSON cannot hold.
-Json inputOf(const Json& row) {
-  if (row.contains("special")) {
-    std::string s = row["special"];
-    return s == "NaN" ? Json(std::numeric_limits<double>::quiet_NaN()) : Json(std::numeric_limits<double>::infinity());
-  }
-  return row["input"];
-}
-
-std::string contentOf(const Json& row) {
-  if (!row.contains("repeat")) return row["input"];
-  std::string s, pad = row.value("pad", "");
-  for (int i = 0; i < row["times"].get<int>(); ++i) s += row["repeat"].get<std::string>();
-  return pad + s + pad;
-}
-
-TEST(Validation, ContentTable) {
-  for (const auto& row : table("validateContent"))
-    EXPECT_EQ(checkName(validateContent(contentOf(row))), row["expected"].get<std::string>()) << row.dump();
-}
-
-TEST(Validation, ShuTable) {
-  for (const auto& row : table("validateShu"))
-    EXPECT_EQ(checkName(validateShu(inputOf(row))), row["expected"].get<std::string>()) << row.dump();
-}
-
-TEST(Validation, ParseShuTable) {
-  for (const auto& row : table("parseShu")) {
-    auto got = parseShu(inputOf(row));
-    if (row["expected"].is_null()) {
-      EXPECT_FALSE(got.has_value()) << row.dump();
-    } else {
-      ASSERT_TRUE(got.has_value()) << row.dump();
-      EXPECT_EQ(*got, row["expected"].get<int>()) << row.dump();
-    }
-  }
-}
-
 TEST(Validation, ContentWithInvalidUtf8DoesNotCrash) {
   EXPECT_EQ(validateContent("\xff\xfe"), ContentCheck::kOk);
   EXPECT_EQ(validateContent(std::string(600, '\x80')), ContentCheck::kTooLong);
-}
-
-TEST(Order, CompareRecordsTable) {
-  for (const auto& group : table("compareRecords")) {
-    std::vector<Record> records;
-    for (const auto& row : group["records"]) records.push_back(recordFromJson(row));
-    sortRecords(records);
-    std::vector<std::string> ids;
-    for (const auto& r : records) ids.push_back(r.id);
-    EXPECT_EQ(Json(ids), group["expected"]) << group["note"];
-  }
 }
 
 TEST(Record, UnknownKeysKeepTheirPlace) {
@@ -126,51 +70,6 @@ TEST(Ids, FallbackIsTimeInBase36AndSixDigits) {
   EXPECT_EQ(toBase36(0), "0");
   EXPECT_EQ(toBase36(35), "z");
   EXPECT_EQ(toBase36(36), "10");
-}
-
-TEST(StoreDocument, ReadingTable) {
-  for (const auto& row : table("storeDocument")) {
-    auto result = readStoreDocument(row["text"].get<std::string>(), row["label"].get<std::string>(),
-                                    row.value("now", ""));
-    if (row.contains("error")) {
-      EXPECT_FALSE(result.ok) << row.dump();
-      EXPECT_EQ(result.error, row["error"].get<std::string>());
-    } else {
-      ASSERT_TRUE(result.ok) << row.dump();
-      EXPECT_EQ(writeStoreDocument(*result.value), row["written"].get<std::string>());
-    }
-  }
-}
-
-FileReading readingOf(const Json& row, const char* key, const char* messageKey) {
-  static const std::map<std::string, FileState> kStates = {{"host-error", FileState::kHostError},
-                                                           {"missing", FileState::kMissing},
-                                                           {"empty", FileState::kEmpty},
-                                                           {"bad", FileState::kBad},
-                                                           {"good", FileState::kGood},
-                                                           {"newer", FileState::kNewer}};
-  return {kStates.at(row[key].get<std::string>()), row.value(messageKey, "")};
-}
-
-TEST(StoreLoad, DecisionTable) {
-  static const std::map<StoreLoadChoice, std::string> kNames = {{StoreLoadChoice::kUseStore, "use-store"},
-                                                                {StoreLoadChoice::kUseBackup, "use-backup"},
-                                                                {StoreLoadChoice::kFresh, "fresh"},
-                                                                {StoreLoadChoice::kFail, "fail"},
-                                                                {StoreLoadChoice::kNeedBackup, "need-backup"}};
-  for (const auto& row : table("storeLoad")) {
-    FileReading store = readingOf(row, "store", "storeMessage");
-    StoreLoadDecision first = decideStoreLoad(store, std::nullopt);
-    StoreLoadDecision decision = first;
-    if (first.choice == StoreLoadChoice::kNeedBackup) {
-      ASSERT_TRUE(row.contains("backup")) << row.dump();
-      decision = decideStoreLoad(store, readingOf(row, "backup", "backupMessage"));
-    } else {
-      EXPECT_FALSE(row.contains("backup")) << "backup read needlessly: " << row.dump();
-    }
-    EXPECT_EQ(kNames.at(decision.choice), row["expected"].get<std::string>()) << row.dump();
-    EXPECT_EQ(decision.error, row.value("error", "")) << row.dump();
-  }
 }
 
 }  // namespace

@@ -29,10 +29,12 @@ std::optional<int> wholeInRange(double v) {
 
 }  // namespace
 
+ContentLength contentLength(std::string_view content) { return {codePointCount(trimJs(content))}; }
+
 ContentCheck validateContent(std::string_view content) {
-  std::string trimmed = trimJs(content);
-  if (trimmed.empty()) return ContentCheck::kEmpty;
-  if (codePointCount(trimmed) > kMaxContentCodePoints) return ContentCheck::kTooLong;
+  ContentLength length = contentLength(content);
+  if (length.count == 0) return ContentCheck::kEmpty;
+  if (length.count > length.max) return ContentCheck::kTooLong;
   return ContentCheck::kOk;
 }
 

@@ -25,6 +25,14 @@ enum class ShuCheck { kOk, kNotInteger, kOutOfRange };
 // Trims with JavaScript's white-space set and counts code points.
 ContentCheck validateContent(std::string_view content);
 
+// What the form's counter shows: the code points validateContent counts, of at
+// most `max`.  contentLength("  两只鸟 ") == {3, 500}
+struct ContentLength {
+  std::size_t count = 0;
+  std::size_t max = kMaxContentCodePoints;
+};
+ContentLength contentLength(std::string_view content);
+
 // Any JSON value (a number may be NaN or infinite): only a whole number from 0
 // to 100 is kOk; a text, even "7", is kNotInteger.
 ShuCheck validateShu(const Json& value);

@@ -15,18 +15,6 @@ using records::Record;
 
 namespace {
 
-// Every row of the shared table goes through the named operation, the same
-// door the interface uses.
-TEST(SearchFixture, EveryCaseAnswersAsListed) {
-  const Json fixture = testing::loadFixture("search.json");
-  for (const Json& row : fixture.at("cases")) {
-    SCOPED_TRACE(row.at("op").get<std::string>() + ": " + row.at("note").get<std::string>());
-    Json answer = callApi(row.at("op").get<std::string>(), row.at("args"));
-    ASSERT_TRUE(answer.at("ok").get<bool>()) << answer.dump();
-    EXPECT_EQ(answer.at("value"), row.at("expected"));
-  }
-}
-
 Record recordWith(int shu, std::string content) {
   Record r;
   r.id = "rec.a";

@@ -29,24 +29,6 @@ inline std::optional<std::string> sourceOf(const Json& row) {
   return row["source"].get<std::string>();
 }
 
-// Sets TZ for the life of the object; the C library reads it again at tzset().
-class ScopedTimeZone {
- public:
-  explicit ScopedTimeZone(const std::string& zone) {
-    if (const char* old = std::getenv("TZ")) old_ = old;
-    setenv("TZ", zone.c_str(), 1);
-    tzset();
-  }
-  ~ScopedTimeZone() {
-    if (old_) setenv("TZ", old_->c_str(), 1);
-    else unsetenv("TZ");
-    tzset();
-  }
-  ScopedTimeZone(const ScopedTimeZone&) = delete;
-  ScopedTimeZone& operator=(const ScopedTimeZone&) = delete;
-
- private:
-  std::optional<std::string> old_;
-};
+using testing::ScopedTimeZone;
 
 }  // namespace veydra::core::vocabulary_testing

@@ -9,19 +9,12 @@
 
 #include "core/common/json.h"
 #include "core/search/record_index.h"
+#include "core/wasm/envelope.h"
 
 namespace {
 
 using veydra::core::Json;
-
-template <class F>
-std::string answer(F&& body) {
-  try {
-    return veydra::core::toCompactJson(Json{{"ok", true}, {"value", body()}});
-  } catch (const std::exception& e) {
-    return veydra::core::toCompactJson(Json{{"ok", false}, {"error", e.what()}});
-  }
-}
+using veydra::core::wasm::envelopeText;
 
 Json parsed(const std::string& text) {
   std::string error;
@@ -33,19 +26,19 @@ Json parsed(const std::string& text) {
 class RecordIndexHandle {
  public:
   std::string load(const std::string& recordsJson) {
-    return answer([&] {
+    return envelopeText([&] {
       index_.loadJson(parsed(recordsJson));
       return Json(index_.size());
     });
   }
   std::string view(const std::string& requestJson) const {
-    return answer([&] { return index_.view(veydra::core::search::viewRequestFromJson(parsed(requestJson))); });
+    return envelopeText([&] { return index_.view(veydra::core::search::viewRequestFromJson(parsed(requestJson))); });
   }
   std::string facts(int i) const {
-    return answer([&] { return i < 0 ? Json(nullptr) : index_.facts(static_cast<std::size_t>(i)); });
+    return envelopeText([&] { return i < 0 ? Json(nullptr) : index_.facts(static_cast<std::size_t>(i)); });
   }
   std::string siblingLinks(const std::string& sourceJson) const {
-    return answer([&] {
+    return envelopeText([&] {
       Json source = parsed(sourceJson);
       return index_.siblingLinks(source.is_string() ? std::optional<std::string>(source.get<std::string>())
                                                     : std::nullopt);
@@ -55,7 +48,7 @@ class RecordIndexHandle {
     return static_cast<int>(index_.firstOtherWithNumber(number, exceptId));
   }
   std::string numberIndex() const {
-    return answer([&] { return index_.numberIndex(); });
+    return envelopeText([&] { return index_.numberIndex(); });
   }
   int size() const { return static_cast<int>(index_.size()); }
 

@@ -37,12 +37,15 @@ function wellFormed(_key: string, value: unknown): unknown {
   return typeof value === 'string' ? value.toWellFormed() : value;
 }
 
+/** The value of an answer envelope from the module; throws CoreError for ok false. */
+export function valueOf<T>(envelopeText: string): T {
+  const answer = JSON.parse(envelopeText) as { ok: true; value: T } | { ok: false; error: string };
+  if (!answer.ok) throw new CoreError(answer.error);
+  return answer.value;
+}
+
 /** Calls a core operation by name; throws CoreError when the core refuses. */
 export function callCore<T>(name: string, args: object = {}): T {
   if (!loaded) throw new CoreError('core not loaded: await loadCore() first');
-  const answer = JSON.parse(loaded.call(name, JSON.stringify(args, wellFormed))) as
-    | { ok: true; value: T }
-    | { ok: false; error: string };
-  if (!answer.ok) throw new CoreError(answer.error);
-  return answer.value;
+  return valueOf<T>(loaded.call(name, JSON.stringify(args, wellFormed)));
 }

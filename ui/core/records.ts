@@ -1,12 +1,15 @@
 // Record rules from the core: validation, order, the store document envelope
 // and the load decision shared with the host's repair tool.
-import { callCore, coreModule, CoreError } from './index';
+import { callCore, coreModule, CoreError, valueOf } from './index';
 
 export type ContentCheck = 'ok' | 'empty' | 'too-long';
 export type ShuCheck = 'ok' | 'not-integer' | 'out-of-range';
 
 export const validateContent = (content: string): ContentCheck =>
   callCore('validateContent', { content });
+/** The content's length as the form's counter shows it, and the most allowed. */
+export const contentLength = (content: string): { count: number; max: number } =>
+  callCore('contentLength', { content });
 export const validateShu = (value: unknown): ShuCheck => callCore('validateShu', { value: value ?? null });
 export const parseShu = (value: unknown): number | null => callCore('parseShu', { value: value ?? null });
 
@@ -88,11 +91,8 @@ function packRows(rows: readonly unknown[], fields: (row: Record<string, unknown
  */
 export function standardOrder(rows: readonly unknown[]): number[] {
   if (rows.length === 0) return [];
-  const module = coreModule() as { recordOrderPacked?: (packed: string) => string };
-  if (typeof module.recordOrderPacked !== 'function') return recordOrder(rows);
-  const answer = module.recordOrderPacked(packRows(rows, (r) => [r.occurred_at, r.created_at, r.id]));
-  if (!answer.startsWith('ok:')) throw new CoreError(answer.replace(/^error:/, ''));
-  return answer.slice(3).split(',').map(Number);
+  const module = coreModule() as { recordOrderPacked(packed: string): string };
+  return valueOf(module.recordOrderPacked(packRows(rows, (r) => [r.occurred_at, r.created_at, r.id])));
 }
 
 /**
@@ -105,8 +105,7 @@ export function liveOrder(rows: readonly unknown[]): number[] {
   const answer = module.liveRecordOrderPacked(
     packRows(rows, (r) => [r.occurred_at, r.created_at, r.id, r.deleted_at]),
   );
-  if (!answer.startsWith('ok:')) throw new CoreError(answer.replace(/^error:/, ''));
-  return answer === 'ok:' ? [] : answer.slice(3).split(',').map(Number);
+  return valueOf<number[]>(answer);
 }
 
 /** True when the row is a tombstone (its `deleted_at` holds a deletion time). */
@@ -138,26 +137,30 @@ export const newRowId = (kind: 'record' | 'tag', nowMs: number = Date.now()): st
 export const recordFieldsError = (fields: object): string => callCore('recordFieldsError', { fields });
 
 /** The row `saveRecord` stores, or the message that refuses it. */
-export const saveRecordRow = (args: {
+export function saveRecordRow(args: {
   fields: object;
   editing: boolean;
   existing: unknown;
   now: string;
   newId?: string;
-}): { ok: true; row: Record<string, unknown> } | { ok: false; error: string } =>
-  callCore('saveRecordRow', { ...args, existing: args.existing ?? null });
+}): { ok: true; row: Record<string, unknown> } | { ok: false; error: string } {
+  try {
+    return { ok: true, row: callCore('saveRecordRow', { ...args, existing: args.existing ?? null }) };
+  } catch (e) {
+    if (e instanceof CoreError) return { ok: false, error: e.message };
+    throw e;
+  }
+}
 
 /** Day-precision rows that need a new time: their positions and the noon-UTC text. */
 export function dayPrecisionRepairs(
   rows: readonly { occurred_at?: unknown; occurred_precision?: unknown }[],
 ): { index: number; occurred_at: string }[] {
-  const module = coreModule() as { dayPrecisionRepairsPacked?: (packed: string) => string };
-  if (rows.length === 0 || typeof module.dayPrecisionRepairsPacked !== 'function')
-    return callCore('repairDayPrecision', { rows });
+  if (rows.length === 0) return [];
+  const module = coreModule() as { dayPrecisionRepairsPacked(packed: string): string };
   const packed = packRows(rows, (r) => [r.occurred_precision, r.occurred_at]);
-  const answer = module.dayPrecisionRepairsPacked(packed);
-  if (!answer.startsWith('ok:')) throw new CoreError(answer.replace(/^error:/, ''));
-  return (JSON.parse(answer.slice(3)) as [number, string][]).map(([index, occurred_at]) => ({ index, occurred_at }));
+  const repairs = valueOf<[number, string][]>(module.dayPrecisionRepairsPacked(packed));
+  return repairs.map(([index, occurred_at]) => ({ index, occurred_at }));
 }
 
 export interface SampleRecord {

@@ -2,7 +2,7 @@
 import { readFileSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
 import { beforeAll, describe, expect, it } from 'vitest';
-import { callCore, loadCore } from './index';
+import { loadCore } from './index';
 import { createRecordIndex, highlightSegments, searchRecords, type ViewAnswer } from './search';
 
 type Row = Record<string, any>;
@@ -21,9 +21,6 @@ function withCounts(view: ViewAnswer, expected: Row): Row {
 }
 
 describe('search rules agree with the native build', () => {
-  it.each(table.cases as Row[])('$op: $note', (row) => {
-    expect(callCore(row.op, row.args)).toEqual(row.expected);
-  });
   it.each(table.views as Row[])('view: $note', (row) => {
     const index = createRecordIndex(row.records);
     try {

@@ -7,7 +7,7 @@
 //   const v = index.view({ query: '05 鸟', type: 'aomen' });
 //   v.rows[0].tier === 2; records[v.rows[0].i].id === v.rows[0].id
 //   index.dispose();                                  // frees the core's copy
-import { CoreError, callCore, coreModule } from './index';
+import { callCore, coreModule, valueOf } from './index';
 
 export interface Keyword {
   text: string;
@@ -131,12 +131,6 @@ interface NativeIndex {
   delete(): void;
 }
 
-function unwrap<T>(text: string): T {
-  const answer = JSON.parse(text) as { ok: true; value: T } | { ok: false; error: string };
-  if (!answer.ok) throw new CoreError(answer.error);
-  return answer.value;
-}
-
 function wellFormed(_key: string, value: unknown): unknown {
   return typeof value === 'string' ? value.toWellFormed() : value;
 }
@@ -161,7 +155,7 @@ export function createRecordIndex(records: readonly object[]): RecordIndex {
   const native = new Ctor();
   let size: number;
   try {
-    size = unwrap<number>(native.load(JSON.stringify(records, wellFormed)));
+    size = valueOf<number>(native.load(JSON.stringify(records, wellFormed)));
   } catch (e) {
     native.delete();
     throw e;
@@ -178,7 +172,7 @@ export function createRecordIndex(records: readonly object[]): RecordIndex {
       answers.set(key, known);
       return known;
     }
-    const answer = unwrap<ViewAnswer>(native.view(key));
+    const answer = valueOf<ViewAnswer>(native.view(key));
     answers.set(key, answer);
     if (answers.size > kKeptAnswers) answers.delete(answers.keys().next().value!);
     return answer;
@@ -186,10 +180,10 @@ export function createRecordIndex(records: readonly object[]): RecordIndex {
   return {
     size,
     view,
-    facts: (i) => unwrap(native.facts(i)),
-    siblingLinks: (source) => unwrap(native.siblingLinks(JSON.stringify(source ?? null, wellFormed))),
+    facts: (i) => valueOf(native.facts(i)),
+    siblingLinks: (source) => valueOf(native.siblingLinks(JSON.stringify(source ?? null, wellFormed))),
     firstOtherWithNumber: (number, exceptId) => native.firstOtherWithNumber(number, exceptId.toWellFormed()),
-    numberIndex: () => unwrap(native.numberIndex()),
+    numberIndex: () => valueOf(native.numberIndex()),
     dispose: () => {
       if (!disposed) native.delete();
       answers.clear();
