@@ -44,7 +44,7 @@ const timeSaves = `
   const done = arguments[arguments.length - 1];
   (async () => {
     const host = window.__veydraHost;
-    const text = await host.invoke('load_store', {});
+    const text = (await host.invoke('load_store', {})).value;
     await host.invoke('save_store', { json: text });
     const t = performance.now();
     for (let i = 0; i < 5; i++) await host.invoke('save_store', { json: text });
