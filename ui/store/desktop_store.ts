@@ -199,8 +199,13 @@ export class DesktopRecordStore implements RecordStore {
   // The run fell back from a damaged store.json: keep it aside before the
   // first save replaces it, since it may hold the newest edits.
   private setAsidePending = false;
+  private storeAnswered = false;
 
   constructor(private readonly invoke: Invoke = invokeHost) {}
+
+  answered(): boolean {
+    return this.storeAnswered;
+  }
 
   async all(): Promise<StoredRecord[]> {
     return (await this.ready()).records.copies();
@@ -268,7 +273,11 @@ export class DesktopRecordStore implements RecordStore {
     const m = recordMessages();
     let store: Reading;
     try {
-      store = readAnswer(await this.invoke('load_store', {}), m.storeFileLabel);
+      const answer = await this.invoke('load_store', {});
+      this.storeAnswered = true;
+      // Let a waiting time limit see the answer before a large text is parsed.
+      await new Promise((r) => setTimeout(r, 0));
+      store = readAnswer(answer, m.storeFileLabel);
     } catch (e) {
       store = { reading: { state: 'host-error', message: messageOf(e) } };
     }
