@@ -139,12 +139,14 @@ const CommandRunner::Table& CommandRunner::table() {
          std::string text = c.body ? std::move(*c.body) : textArg(c.args, "text");
          if (std::string refusal = r.userFileRefusal(path, true); !refusal.empty())
            return c.answer(Answer::failure("写入文件失败：" + refusal));
-         r.offMainThread([&store = r.store_, path, text = std::move(text)] { return fromDone(store.writeTextFile(path, text)); },
-                         c.reply, c.finished);
+         r.offMainThread(
+             [&store = r.store_, path, text = std::move(text)] { return fromDone(store.writeTextFile(path, text)); },
+             c.reply, c.finished);
        }},
       {"dialog_open",
        [](CommandRunner& r, const Call& c) {
-         r.dialogs_.openFile(optionalText(c.args, "title", "打开文件"), filtersArg(c.args), dialogDone(c, r.chosenToOpen_));
+         r.dialogs_.openFile(optionalText(c.args, "title", "打开文件"), filtersArg(c.args),
+                             dialogDone(c, r.chosenToOpen_));
        }},
       {"dialog_save",
        [](CommandRunner& r, const Call& c) {
@@ -191,14 +193,14 @@ CommandRunner::~CommandRunner() {
 void CommandRunner::offMainThread(std::function<Answer()> work, Reply reply, std::function<void()> finished) {
   // Commands run one at a time, so the previous file thread has answered.
   if (fileThread_.joinable()) fileThread_.join();
-  fileThread_ = std::thread([work = std::move(work), reply = std::move(reply), finished = std::move(finished),
-                             post = post_] {
-    auto answer = std::make_shared<Answer>(work());
-    post([reply, finished, answer] {
-      reply(std::move(*answer));
-      finished();
-    });
-  });
+  fileThread_ = std::thread(
+      [work = std::move(work), reply = std::move(reply), finished = std::move(finished), post = post_] {
+        auto answer = std::make_shared<Answer>(work());
+        post([reply, finished, answer] {
+          reply(std::move(*answer));
+          finished();
+        });
+      });
 }
 
 std::string CommandRunner::userFileRefusal(const std::string& path, bool forWriting) {

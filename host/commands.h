@@ -17,9 +17,9 @@
 #include <functional>
 #include <optional>
 #include <set>
-#include <thread>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "core/common/json.h"

@@ -56,8 +56,13 @@ class CommandsTest : public ::testing::Test {
   Answer call(const std::string& command, Json args, std::optional<std::string> body = std::nullopt) {
     Answer got;
     bool answered = false, finished = false;
-    runner.run(command, args, std::move(body), [&](Answer a) { got = std::move(a); answered = true; },
-               [&] { finished = true; });
+    runner.run(
+        command, args, std::move(body),
+        [&](Answer a) {
+          got = std::move(a);
+          answered = true;
+        },
+        [&] { finished = true; });
     for (int i = 0; i < 500 && !finished; ++i) {
       runPosted();
       if (!finished) std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -146,7 +151,8 @@ TEST_F(CommandsTest, FileCommandsReachOnlyPlainFilesTheDialogsAnswered) {
       {"read_text_file", "picked.json", notPicked},
       {"read_text_file", (tmp.path() / "x" / ".." / "picked.json").string(), notPicked},
       {"read_text_file", (tmp.path() / "new.json").string(), notPicked},  // chosen to save, not to open
-      {"read_text_file", (tmp.path() / "pipe").string(), "读取文件失败：not a regular file (a pipe, a device or a socket)"},
+      {"read_text_file", (tmp.path() / "pipe").string(),
+       "读取文件失败：not a regular file (a pipe, a device or a socket)"},
       {"read_text_file", dataFile, "读取文件失败：Veydra 自己的数据文件夹里的文件不能这样读写"},
       {"write_text_file", (tmp.path() / "picked.json").string(), notPickedToSave},
       {"write_text_file", dataFile, "写入文件失败：Veydra 自己的数据文件夹里的文件不能这样读写"},
@@ -179,7 +185,8 @@ TEST_F(CommandsTest, RequestsThatWouldSplitHeadersAreRefusedBeforeTheNetwork) {
   };
   for (const Case& c : cases) {
     Answer got;
-    runner.run("http_request", c.args, std::nullopt, [&](Answer a) { got = a; }, [] {});
+    runner.run(
+        "http_request", c.args, std::nullopt, [&](Answer a) { got = a; }, [] {});
     runPosted();
     EXPECT_EQ(got.kind, Answer::Kind::kError) << c.args.dump();
     EXPECT_EQ(got.text, c.expected);

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -21,9 +22,8 @@
 #include <fstream>
 #include <functional>
 #include <map>
-#include <optional>
 #include <nlohmann/json.hpp>
-#include <algorithm>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -429,9 +429,9 @@ TEST_F(HostWindowTest, PageFromThePrivateSchemeSavesThroughTheBridge) {
   EXPECT_EQ(refused["error"].get<std::string>().rfind("拒绝保存非法 JSON：", 0), 0u) << refused.dump();
 
   auto exported = (tmp.path() / "exports" / "导出 1.json").string();
-  Json wrote = driver.executeAsync(
-      inPage("await host.invoke('write_text_file', {path: arguments[0], text: '导出内容 ✓'}); return await host.invoke('read_text_file', {path: arguments[0]});"),
-      Json::array({exported}));
+  Json wrote = driver.executeAsync(inPage("await host.invoke('write_text_file', {path: arguments[0], text: '导出内容 "
+                                          "✓'}); return await host.invoke('read_text_file', {path: arguments[0]});"),
+                                   Json::array({exported}));
   // A path no dialog of this run answered is refused, whatever it names.
   EXPECT_EQ(wrote["error"], "写入文件失败：只能写入在保存对话框里选定的文件") << wrote.dump();
   EXPECT_FALSE(fs::exists(exported));
@@ -509,7 +509,6 @@ TEST_F(HostWindowTest, TheViewNeverLeavesThePrivateSchemeAndHttpOutsideTheListFa
   std::fprintf(stderr, "connections opened ahead of the refused navigation: %d\n", tripwire.hits());
 }
 
-
 // What a script in the page can try against the host: reach the network on
 // its own, stall or hijack the bridge. None of it works.
 TEST_F(HostWindowTest, APageScriptCanNeitherReachTheNetworkNorStallOrHijackTheBridge) {
@@ -518,14 +517,18 @@ TEST_F(HostWindowTest, APageScriptCanNeitherReachTheNetworkNorStallOrHijackTheBr
   ASSERT_TRUE(driver.start(VEYDRA_AUTOMATION_HOST_PATH));
   driver.value("POST", "/url", {{"url", "veydra://app/index.html"}});
   // The interface itself still runs under its policy (the early theme script, the module, WebAssembly).
-  ASSERT_TRUE(waitFor([&] {
-    return driver.value("POST", "/execute/sync",
-                        {{"script", "return performance.getEntriesByName('veydra:frame').length > 0"},
-                         {"args", Json::array()}}) == true;
-  }, 30s)) << "the interface did not start under its content policy";
-  EXPECT_EQ(driver.value("POST", "/execute/sync",
-                         {{"script", "return document.documentElement.getAttribute('data-theme')"}, {"args", Json::array()}}),
-            "shouhui");
+  ASSERT_TRUE(waitFor(
+      [&] {
+        return driver.value("POST", "/execute/sync",
+                            {{"script", "return performance.getEntriesByName('veydra:frame').length > 0"},
+                             {"args", Json::array()}}) == true;
+      },
+      30s))
+      << "the interface did not start under its content policy";
+  EXPECT_EQ(
+      driver.value("POST", "/execute/sync",
+                   {{"script", "return document.documentElement.getAttribute('data-theme')"}, {"args", Json::array()}}),
+      "shouhui");
 
   Json reached = driver.executeAsync(inPage(R"(
       const url = arguments[0];
@@ -537,7 +540,7 @@ TEST_F(HostWindowTest, APageScriptCanNeitherReachTheNetworkNorStallOrHijackTheBr
       const s = document.createElement('script'); s.src = url + 'x.js'; document.head.append(s);
       await new Promise((r) => setTimeout(r, 800));
       return tries;)"),
-      Json::array({tripwire.url()}));
+                                     Json::array({tripwire.url()}));
   EXPECT_EQ(reached["ok"], true) << reached.dump();
   EXPECT_EQ(reached["value"]["fetch"], "refused") << reached.dump();
   std::this_thread::sleep_for(500ms);
@@ -608,11 +611,13 @@ TEST_F(HostWindowTest, ADeadWebProcessIsReportedAndTheInterfaceComesBack) {
   for (const auto& pid : before) kill(std::stoi(pid), SIGKILL);
   auto dialog = waitForWindows("Veydra 界面意外停止", 20s);
   EXPECT_EQ(dialog.size(), 1u) << "no message after the web process died";
-  bool reloaded = waitFor([&] {
-    for (const auto& pid : webProcesses())
-      if (std::find(before.begin(), before.end(), pid) == before.end()) return true;
-    return false;
-  }, 30s);
+  bool reloaded = waitFor(
+      [&] {
+        for (const auto& pid : webProcesses())
+          if (std::find(before.begin(), before.end(), pid) == before.end()) return true;
+        return false;
+      },
+      30s);
   EXPECT_TRUE(reloaded) << "no new web process: the interface was not loaded again";
   std::this_thread::sleep_for(2s);
   run("import -window root '" + std::string(VEYDRA_ARTIFACT_DIR) + "/host-web-process-gone.png'");
@@ -636,7 +641,8 @@ std::string storeDoc(const std::string& records, const std::string& version = "1
 // A day-precision time at local midnight makes the start-up repair save at
 // once, which is where a damaged file used to be lost.
 std::string recordRow(const std::string& id) {
-  return R"({"id":)" + id + R"(,"content":"两只白鹭鸟","source":null,"shu":7,"occurred_at":"2026-05-01T16:00:00.000Z",)"
+  return R"({"id":)" + id +
+         R"(,"content":"两只白鹭鸟","source":null,"shu":7,"occurred_at":"2026-05-01T16:00:00.000Z",)"
          R"("occurred_precision":"day","derivation":null,"tag_ids":[],"symbol_ids":[],"gua_ids":[],)"
          R"("created_at":"2026-01-01T00:00:00.000Z","updated_at":"2026-01-01T00:00:00.000Z","deleted_at":null})";
 }
@@ -653,7 +659,9 @@ std::map<std::string, int> recIds(const std::optional<std::string>& text) {
 }
 
 // (Not parsed here: a store may hold a lone surrogate escape this parser refuses.)
-bool isStoreDocument(const std::string& text) { return text.rfind(R"({"format":"kq-almanac-store","version":1,)", 0) == 0; }
+bool isStoreDocument(const std::string& text) {
+  return text.rfind(R"({"format":"kq-almanac-store","version":1,)", 0) == 0;
+}
 
 TEST_F(HostWindowTest, StartupMatrixLosesNothingGoodAndTheDoctorSaysWhatTheProgramDid) {
   const std::string deep = std::string(100000, '[') + std::string(100000, ']');
@@ -706,14 +714,14 @@ TEST_F(HostWindowTest, StartupMatrixLosesNothingGoodAndTheDoctorSaysWhatTheProgr
       driver.value("POST", "/url", {{"url", "veydra://app/index.html#/pc"}});
       Json outcome;
       for (int i = 0; i < 150; ++i) {
-        outcome = driver.value(
-            "POST", "/execute/sync",
-            {{"script",
-              "const e = document.querySelector('.storage-error__detail');"
-              "if (e) return {screen: 'error', title: document.querySelector('.storage-error__title').textContent, detail: e.textContent};"
-              "if (performance.getEntriesByName('veydra:frame').length) return {screen: 'frame'};"
-              "return {screen: 'waiting'};"},
-             {"args", Json::array()}});
+        outcome = driver.value("POST", "/execute/sync",
+                               {{"script",
+                                 "const e = document.querySelector('.storage-error__detail');"
+                                 "if (e) return {screen: 'error', title: "
+                                 "document.querySelector('.storage-error__title').textContent, detail: e.textContent};"
+                                 "if (performance.getEntriesByName('veydra:frame').length) return {screen: 'frame'};"
+                                 "return {screen: 'waiting'};"},
+                                {"args", Json::array()}});
         if (outcome.value("screen", "") != "waiting") break;
         std::this_thread::sleep_for(100ms);
       }
@@ -745,7 +753,8 @@ TEST_F(HostWindowTest, StartupMatrixLosesNothingGoodAndTheDoctorSaysWhatTheProgr
       // What the program used is all on disk now, every record once.
       auto used = usedStore ? recIds(store.bytes) : usedBackup ? recIds(backup.bytes) : std::map<std::string, int>{};
       auto now = recIds(storeAfter);
-      for (const auto& [id, count] : used) EXPECT_EQ(now[id], count) << id << " in " << storeAfter.value_or("(none)").substr(0, 300);
+      for (const auto& [id, count] : used)
+        EXPECT_EQ(now[id], count) << id << " in " << storeAfter.value_or("(none)").substr(0, 300);
       if (usedStore && store.name == "null row and a number id") {
         Json doc = Json::parse(*storeAfter);
         EXPECT_EQ(doc["records"].size(), 3u) << "rows multiplied: " << storeAfter->substr(0, 300);
@@ -759,10 +768,12 @@ TEST_F(HostWindowTest, StartupMatrixLosesNothingGoodAndTheDoctorSaysWhatTheProgr
         EXPECT_TRUE(kept) << "the damaged store.json was not kept";
       }
       // The backup is never anything but a store document or what it was.
-      if (backupAfter && backupAfter != backup.bytes) EXPECT_TRUE(isStoreDocument(*backupAfter)) << backupAfter->substr(0, 200);
+      if (backupAfter && backupAfter != backup.bytes)
+        EXPECT_TRUE(isStoreDocument(*backupAfter)) << backupAfter->substr(0, 200);
       if (HasFailure()) {
         std::string shot = driver.value("GET", "/screenshot");
-        std::ofstream(fs::path(VEYDRA_ARTIFACT_DIR) / "host-startup-matrix-failure.png", std::ios::binary) << decodeBase64(shot);
+        std::ofstream(fs::path(VEYDRA_ARTIFACT_DIR) / "host-startup-matrix-failure.png", std::ios::binary)
+            << decodeBase64(shot);
         return;
       }
     }

@@ -28,7 +28,6 @@ inline constexpr std::string_view kRequestCancelled = "请求已取消";
 // The largest reply body the client keeps.
 inline constexpr size_t kMaxResponseBytes = size_t{64} << 20;
 
-
 struct HttpRequest {
   std::string id;
   std::string method;

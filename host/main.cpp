@@ -365,7 +365,8 @@ void onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
 // already received have answered, so a save in progress is not cut off.
 void onWebProcessTerminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer data) {
   auto* host = static_cast<Host*>(data);
-  std::fprintf(stderr, "Veydra: the interface process ended (%d); loading the interface again\n", static_cast<int>(reason));
+  std::fprintf(stderr, "Veydra: the interface process ended (%d); loading the interface again\n",
+               static_cast<int>(reason));
   GtkWidget* dialog = gtk_message_dialog_new(host->mainWindow(), GTK_DIALOG_MODAL, GTK_MESSAGE_WARNING,
                                              GTK_BUTTONS_NONE, "界面意外停止了");
   gtk_message_dialog_format_secondary_text(

@@ -358,7 +358,7 @@ Outcome<Done> StoreService::writeTextFile(const fs::path& path, std::string_view
   // a pipe or a device is no place for an export.
   struct stat st {};
   if (::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
-    return fail<Done>("写入文件失败：", S_ISDIR(st.st_mode) ? systemErrorText(EISDIR)
+    return fail<Done>("写入文件失败：", S_ISDIR(st.st_mode)   ? systemErrorText(EISDIR)
                                         : S_ISLNK(st.st_mode) ? path.string() + " 是一个链接，不能写入"
                                                               : path.string() + " 不是普通文件，不能写入");
   int fd = io_.open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK, 0644);

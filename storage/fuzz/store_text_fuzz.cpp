@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto value = veydra::core::readJsonText(text, &error, 0);
   if (problem.empty() != value.has_value()) std::abort();
   if (!value && error != problem) std::abort();
-  auto reading = veydra::core::readStoreFile(text, "桌面数据文件");
-  if (reading.state == veydra::core::FileState::kGood && !problem.empty()) std::abort();
+  auto reading = veydra::core::records::readStoreFile(text, "桌面数据文件");
+  if (reading.state == veydra::core::records::FileState::kGood && !problem.empty()) std::abort();
   return 0;
 }
