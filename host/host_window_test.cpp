@@ -768,8 +768,9 @@ TEST_F(HostWindowTest, StartupMatrixLosesNothingGoodAndTheDoctorSaysWhatTheProgr
         EXPECT_TRUE(kept) << "the damaged store.json was not kept";
       }
       // The backup is never anything but a store document or what it was.
-      if (backupAfter && backupAfter != backup.bytes)
+      if (backupAfter && backupAfter != backup.bytes) {
         EXPECT_TRUE(isStoreDocument(*backupAfter)) << backupAfter->substr(0, 200);
+      }
       if (HasFailure()) {
         std::string shot = driver.value("GET", "/screenshot");
         std::ofstream(fs::path(VEYDRA_ARTIFACT_DIR) / "host-startup-matrix-failure.png", std::ios::binary)
