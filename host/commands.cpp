@@ -1,5 +1,7 @@
 #include "host/commands.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <map>
 #include <memory>
 
@@ -68,8 +70,10 @@ struct Call {
 };
 
 // The dialog's answer: the chosen path, or null when the person cancelled.
-std::function<void(std::optional<std::string>)> dialogDone(const Call& c) {
-  return [reply = c.reply, finished = c.finished](std::optional<std::string> path) {
+// The chosen path is remembered for the file command of this dialog's kind.
+std::function<void(std::optional<std::string>)> dialogDone(const Call& c, std::set<std::string>& chosen) {
+  return [reply = c.reply, finished = c.finished, &chosen](std::optional<std::string> path) {
+    if (path) chosen.insert(*path);
     reply(path ? Answer::ofText(*path) : Answer::null());
     finished();
   };
@@ -119,23 +123,35 @@ const CommandRunner::Table& CommandRunner::table() {
        }},
       {"read_text_file",
        [](CommandRunner& r, const Call& c) {
-         auto read = r.store_.readTextFile(textArg(c.args, "path"));
-         c.answer(read.ok ? Answer::ofText(std::move(*read.value)) : Answer::failure(read.error));
+         std::string path = textArg(c.args, "path");
+         if (std::string refusal = r.userFileRefusal(path, false); !refusal.empty())
+           return c.answer(Answer::failure("读取文件失败：" + refusal));
+         r.offMainThread(
+             [&store = r.store_, path] {
+               auto read = store.readTextFile(path);
+               return read.ok ? Answer::ofText(std::move(*read.value)) : Answer::failure(read.error);
+             },
+             c.reply, c.finished);
        }},
       {"write_text_file",
        [](CommandRunner& r, const Call& c) {
          std::string path = textArg(c.args, "path");
          std::string text = c.body ? std::move(*c.body) : textArg(c.args, "text");
-         c.answer(fromDone(r.store_.writeTextFile(path, text)));
+         if (std::string refusal = r.userFileRefusal(path, true); !refusal.empty())
+           return c.answer(Answer::failure("写入文件失败：" + refusal));
+         r.offMainThread(
+             [&store = r.store_, path, text = std::move(text)] { return fromDone(store.writeTextFile(path, text)); },
+             c.reply, c.finished);
        }},
       {"dialog_open",
        [](CommandRunner& r, const Call& c) {
-         r.dialogs_.openFile(optionalText(c.args, "title", "打开文件"), filtersArg(c.args), dialogDone(c));
+         r.dialogs_.openFile(optionalText(c.args, "title", "打开文件"), filtersArg(c.args),
+                             dialogDone(c, r.chosenToOpen_));
        }},
       {"dialog_save",
        [](CommandRunner& r, const Call& c) {
          r.dialogs_.saveFile(optionalText(c.args, "title", "保存文件"), optionalText(c.args, "defaultName", ""),
-                             filtersArg(c.args), dialogDone(c));
+                             filtersArg(c.args), dialogDone(c, r.chosenToSave_));
        }},
       {"http_request",
        [](CommandRunner& r, const Call& c) {
@@ -168,6 +184,38 @@ const CommandRunner::Table& CommandRunner::table() {
        }},
   }};
   return kTable;
+}
+
+CommandRunner::~CommandRunner() {
+  if (fileThread_.joinable()) fileThread_.join();
+}
+
+void CommandRunner::offMainThread(std::function<Answer()> work, Reply reply, std::function<void()> finished) {
+  // Commands run one at a time, so the previous file thread has answered.
+  if (fileThread_.joinable()) fileThread_.join();
+  fileThread_ = std::thread(
+      [work = std::move(work), reply = std::move(reply), finished = std::move(finished), post = post_] {
+        auto answer = std::make_shared<Answer>(work());
+        post([reply, finished, answer] {
+          reply(std::move(*answer));
+          finished();
+        });
+      });
+}
+
+std::string CommandRunner::userFileRefusal(const std::string& path, bool forWriting) {
+  const auto& chosen = forWriting ? chosenToSave_ : chosenToOpen_;
+  if (!std::filesystem::path(path).is_absolute() || !chosen.count(path))
+    return forWriting ? "只能写入在保存对话框里选定的文件" : "只能读取在打开对话框里选定的文件";
+  auto dir = store_.ensureDataDirectory();
+  if (dir.ok) {
+    std::error_code e;
+    auto folder = std::filesystem::weakly_canonical(*dir.value, e);
+    auto target = std::filesystem::weakly_canonical(path, e);
+    auto [f, t] = std::mismatch(folder.begin(), folder.end(), target.begin(), target.end());
+    if (!e && f == folder.end()) return "Veydra 自己的数据文件夹里的文件不能这样读写";
+  }
+  return {};
 }
 
 bool CommandRunner::knows(std::string_view command) { return table().handlers.count(command) != 0; }

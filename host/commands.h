@@ -7,12 +7,19 @@
 //     → reply(Answer::null())       or reply(Answer::failure("拒绝保存非法 JSON：..."))
 //   runner.run("load_store", {}, std::nullopt, reply, finished)
 //     → reply(Answer::text("..."))  or reply(Answer::null()) on a first run
+//
+// read_text_file and write_text_file reach only the absolute paths that
+// dialog_open and dialog_save (respectively) answered in this run, never a
+// file of the data folder, and only plain files; they run on a thread of
+// their own and answer on the window's thread through `post`.
 #pragma once
 
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "core/common/json.h"
@@ -60,6 +67,10 @@ class CommandRunner {
  public:
   // Every argument must outlive the runner.
   CommandRunner(storage::StoreService& store, HttpClient& http, DialogPort& dialogs, MainThreadPost post);
+  // Waits for a file command still running on its thread.
+  ~CommandRunner();
+  CommandRunner(const CommandRunner&) = delete;
+  CommandRunner& operator=(const CommandRunner&) = delete;
 
   // `body` carries a large text argument that came as a request body (the
   // `json` of save_store). `finished` is called when the next command may run.
@@ -73,6 +84,16 @@ class CommandRunner {
   // One handler per command name.
   struct Table;
   static const Table& table();
+  // Runs `work` off the window's thread and answers its result there: a slow
+  // disk or a file that never ends must not freeze the window.
+  void offMainThread(std::function<Answer()> work, Reply reply, std::function<void()> finished);
+  // Why `path` may not be read (or written) for the page, or empty.
+  std::string userFileRefusal(const std::string& path, bool forWriting);
+
+  // Paths the native dialogs answered in this run, per kind: the file
+  // commands reach these and nothing else.
+  std::set<std::string> chosenToOpen_, chosenToSave_;
+  std::thread fileThread_;
 
   storage::StoreService& store_;
   HttpClient& http_;

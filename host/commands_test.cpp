@@ -5,6 +5,9 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <thread>
+
+#include <sys/stat.h>
 
 #include "host/testing/loopback_server.h"
 #include "storage/testing/temp_dir.h"
@@ -49,6 +52,7 @@ class ScriptedDialogs : public DialogPort {
 
 class CommandsTest : public ::testing::Test {
  protected:
+  // Runs the command and the window-thread tasks it posts until it answers.
   Answer call(const std::string& command, Json args, std::optional<std::string> body = std::nullopt) {
     Answer got;
     bool answered = false, finished = false;
@@ -59,17 +63,38 @@ class CommandsTest : public ::testing::Test {
           answered = true;
         },
         [&] { finished = true; });
+    for (int i = 0; i < 500 && !finished; ++i) {
+      runPosted();
+      if (!finished) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     EXPECT_TRUE(answered) << command;
     EXPECT_TRUE(finished) << command;
     return got;
+  }
+  void runPosted() {
+    std::vector<std::function<void()>> tasks;
+    {
+      std::lock_guard lock(mutex);
+      tasks.swap(posted);
+    }
+    for (auto& t : tasks) t();
+  }
+  // What a person picks in the dialog of that kind.
+  std::string choose(const std::string& dialog, const std::string& path) {
+    dialogs.answers = {path};
+    return call(dialog, Json::object()).text;
   }
 
   storage::testing::TempDir tmp;
   storage::StoreService store{tmp.path() / "data"};
   HttpClient http{AllowList::parse("")};
   ScriptedDialogs dialogs;
+  std::mutex mutex;
   std::vector<std::function<void()>> posted;
-  CommandRunner runner{store, http, dialogs, [this](std::function<void()> t) { posted.push_back(t); }};
+  CommandRunner runner{store, http, dialogs, [this](std::function<void()> t) {
+                         std::lock_guard lock(mutex);
+                         posted.push_back(std::move(t));
+                       }};
 };
 
 TEST_F(CommandsTest, StoreCommandsAnswerTextNullOrTheServiceError) {
@@ -88,11 +113,84 @@ TEST_F(CommandsTest, StoreCommandsAnswerTextNullOrTheServiceError) {
 
 TEST_F(CommandsTest, UserFilesRoundTripAndMissingArgumentsAreNamed) {
   auto path = (tmp.path() / "out" / "export.json").string();
+  choose("dialog_save", path);
   EXPECT_EQ(call("write_text_file", {{"path", path}, {"text", "导出"}}).kind, Answer::Kind::kNull);
+  choose("dialog_open", path);
   EXPECT_EQ(call("read_text_file", {{"path", path}}).text, "导出");
   EXPECT_EQ(call("read_text_file", Json::object()).text, "命令 read_text_file 的参数 path 必须是文本");
   EXPECT_EQ(call("save_store", {{"json", 5}}).text, "命令 save_store 的参数 json 必须是文本");
   EXPECT_EQ(call("format_disk", Json::object()).text, "没有这个命令：format_disk");
+}
+
+// The page reaches only what the person picked in the host's own dialog, for
+// that dialog's command, and never the program's own data.
+TEST_F(CommandsTest, FileCommandsReachOnlyPlainFilesTheDialogsAnswered) {
+  storage::testing::writeBytes(tmp.path() / "picked.json", "选中的");
+  storage::testing::writeBytes(tmp.path() / "other.json", "别的");
+  ASSERT_TRUE(store.saveStore("[1]").ok);
+  auto dataFile = (tmp.path() / "data" / "store.json").string();
+  mkfifo((tmp.path() / "pipe").c_str(), 0600);
+  std::filesystem::create_symlink(tmp.path() / "other.json", tmp.path() / "link.json");
+  for (const auto& p : {"picked.json", "pipe", "link.json"}) choose("dialog_open", (tmp.path() / p).string());
+  for (const auto& p : {"link.json", "new.json"}) choose("dialog_save", (tmp.path() / p).string());
+  choose("dialog_open", dataFile);
+  choose("dialog_save", dataFile);
+
+  struct Case {
+    const char* command;
+    std::string path;
+    std::string expected;  // the answer's text
+  };
+  const std::string notPicked = "读取文件失败：只能读取在打开对话框里选定的文件";
+  const std::string notPickedToSave = "写入文件失败：只能写入在保存对话框里选定的文件";
+  const Case cases[] = {
+      {"read_text_file", (tmp.path() / "picked.json").string(), "选中的"},
+      {"read_text_file", (tmp.path() / "other.json").string(), notPicked},
+      {"read_text_file", "/etc/passwd", notPicked},
+      {"read_text_file", "/proc/self/environ", notPicked},
+      {"read_text_file", "picked.json", notPicked},
+      {"read_text_file", (tmp.path() / "x" / ".." / "picked.json").string(), notPicked},
+      {"read_text_file", (tmp.path() / "new.json").string(), notPicked},  // chosen to save, not to open
+      {"read_text_file", (tmp.path() / "pipe").string(),
+       "读取文件失败：not a regular file (a pipe, a device or a socket)"},
+      {"read_text_file", dataFile, "读取文件失败：Veydra 自己的数据文件夹里的文件不能这样读写"},
+      {"write_text_file", (tmp.path() / "picked.json").string(), notPickedToSave},
+      {"write_text_file", dataFile, "写入文件失败：Veydra 自己的数据文件夹里的文件不能这样读写"},
+      {"write_text_file", (tmp.path() / "link.json").string(),
+       "写入文件失败：" + (tmp.path() / "link.json").string() + " 是一个链接，不能写入"},
+      {"write_text_file", (tmp.path() / "new.json").string(), ""},
+  };
+  for (const Case& c : cases) {
+    Answer a = call(c.command, {{"path", c.path}, {"text", "写入"}});
+    EXPECT_EQ(a.text, c.expected) << c.command << " " << c.path;
+  }
+  EXPECT_EQ(*storage::testing::readBytes(tmp.path() / "other.json"), "别的") << "the link's target was written";
+  EXPECT_EQ(*storage::testing::readBytes(dataFile), "[1]");
+  EXPECT_EQ(*storage::testing::readBytes(tmp.path() / "new.json"), "写入");
+}
+
+TEST_F(CommandsTest, RequestsThatWouldSplitHeadersAreRefusedBeforeTheNetwork) {
+  struct Case {
+    Json args;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {{{"id", "h1"}, {"method", "GET\r\nX-Evil: 1"}, {"url", "https://a.example/"}},
+       "请求方法 “GET\r\nX-Evil: 1” 不是有效的 HTTP 方法，请求没有发出"},
+      {{{"id", "h2"}, {"method", "GET"}, {"url", "https://a.example/"}, {"headers", {{"X-A", "1\r\nX-Evil: 1"}}}},
+       "请求头 X-A 的值含有换行符，请求没有发出"},
+      {{{"id", "h3"}, {"method", "GET"}, {"url", "https://a.example/"}, {"headers", {{"X-A\nB", "1"}}}},
+       "请求头的名字 “X-A\nB” 含有不允许的字符，请求没有发出"},
+      {{{"id", "h4"}, {"method", "GET"}, {"url", "https://a.example/\r\nHost: b"}}, "地址里含有换行符，请求没有发出"},
+  };
+  for (const Case& c : cases) {
+    Answer got;
+    runner.run(
+        "http_request", c.args, std::nullopt, [&](Answer a) { got = a; }, [] {});
+    runPosted();
+    EXPECT_EQ(got.kind, Answer::Kind::kError) << c.args.dump();
+    EXPECT_EQ(got.text, c.expected);
+  }
 }
 
 TEST_F(CommandsTest, DialogsPassTitleNameAndFiltersAndAnswerThePathOrNull) {
@@ -125,7 +223,7 @@ TEST_F(CommandsTest, RefusedHttpRequestIsAnsweredOnTheMainThread) {
       [&](Answer a) { got = a; }, [&] { finished = true; });
   EXPECT_TRUE(finished) << "the queue moves on while a request runs";
   ASSERT_EQ(posted.size(), 1u);
-  posted[0]();
+  runPosted();
   EXPECT_EQ(got.kind, Answer::Kind::kError);
   EXPECT_EQ(got.text, std::string(kUrlRefusedPrefix) + "https://elsewhere.example/x");
 }

@@ -14,14 +14,18 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -354,7 +358,12 @@ std::string decodeBase64(const std::string& in) {
 // {ok, value} or {ok:false, error}.
 const char* kInvokeWrapper = R"JS(
   const done = arguments[arguments.length - 1];
-  const host = window.__veydraHost;
+  // The bridge answers envelopes; the bodies below read values and catch refusals.
+  const host = { invoke: async (command, args) => {
+    const answer = await window.__veydraHost.invoke(command, args);
+    if (!answer.ok) throw new Error(answer.error);
+    return answer.value;
+  } };
   (async () => { BODY })().then((value) => done({ ok: true, value }),
                                 (e) => done({ ok: false, error: String(e && e.message), isError: e instanceof Error }));
 )JS";
@@ -423,10 +432,12 @@ TEST_F(HostWindowTest, PageFromThePrivateSchemeSavesThroughTheBridge) {
   Json wrote = driver.executeAsync(inPage("await host.invoke('write_text_file', {path: arguments[0], text: '导出内容 "
                                           "✓'}); return await host.invoke('read_text_file', {path: arguments[0]});"),
                                    Json::array({exported}));
-  EXPECT_EQ(wrote, (Json{{"ok", true}, {"value", "导出内容 ✓"}})) << wrote.dump();
+  // A path no dialog of this run answered is refused, whatever it names.
+  EXPECT_EQ(wrote["error"], "写入文件失败：只能写入在保存对话框里选定的文件") << wrote.dump();
+  EXPECT_FALSE(fs::exists(exported));
 
-  Json missing = driver.executeAsync(inPage("return await host.invoke('read_text_file', {path: '/nonexistent/x'});"));
-  EXPECT_EQ(missing["error"], "读取文件失败：No such file or directory (os error 2)") << missing.dump();
+  Json missing = driver.executeAsync(inPage("return await host.invoke('read_text_file', {path: '/etc/passwd'});"));
+  EXPECT_EQ(missing["error"], "读取文件失败：只能读取在打开对话框里选定的文件") << missing.dump();
 
   std::string shot = driver.value("GET", "/screenshot");
   std::ofstream(fs::path(VEYDRA_ARTIFACT_DIR) / "host-bridge.png", std::ios::binary) << decodeBase64(shot);
@@ -462,6 +473,10 @@ TEST_F(HostWindowTest, NativeDialogsAnswerTheChosenPathOrNull) {
       // Ctrl+L opens the location field first, so no typed character is lost to opening it.
       "key ctrl+l; sleep 0.5; xdotool type --delay 20 '" + chosen.string() + "'; sleep 0.5; xdotool key Return");
   EXPECT_EQ(opened, (Json{{"ok", true}, {"value", chosen.string()}})) << opened.dump();
+  // The chosen file is now the one the page may read.
+  Json read = driver.executeAsync(inPage("return await host.invoke('read_text_file', {path: arguments[0]});"),
+                                  Json::array({chosen.string()}));
+  EXPECT_EQ(read, (Json{{"ok", true}, {"value", "{}"}})) << read.dump();
 
   Json cancelled = answerWith(
       "return await host.invoke('dialog_save', {title: '导出到文件', defaultName: 'veydra.json', filters: []});",
@@ -492,6 +507,281 @@ TEST_F(HostWindowTest, TheViewNeverLeavesThePrivateSchemeAndHttpOutsideTheListFa
   EXPECT_EQ(driver.value("GET", "/url").get<std::string>().rfind("veydra://app/index.html", 0), 0u);
   EXPECT_EQ(tripwire.requests(), 0) << "the view loaded a page from the web";
   std::fprintf(stderr, "connections opened ahead of the refused navigation: %d\n", tripwire.hits());
+}
+
+// What a script in the page can try against the host: reach the network on
+// its own, stall or hijack the bridge. None of it works.
+TEST_F(HostWindowTest, APageScriptCanNeitherReachTheNetworkNorStallOrHijackTheBridge) {
+  Tripwire tripwire;
+  Driver driver(freePort());
+  ASSERT_TRUE(driver.start(VEYDRA_AUTOMATION_HOST_PATH));
+  driver.value("POST", "/url", {{"url", "veydra://app/index.html"}});
+  // The interface itself still runs under its policy (the early theme script, the module, WebAssembly).
+  ASSERT_TRUE(waitFor(
+      [&] {
+        return driver.value("POST", "/execute/sync",
+                            {{"script", "return performance.getEntriesByName('veydra:frame').length > 0"},
+                             {"args", Json::array()}}) == true;
+      },
+      30s))
+      << "the interface did not start under its content policy";
+  EXPECT_EQ(
+      driver.value("POST", "/execute/sync",
+                   {{"script", "return document.documentElement.getAttribute('data-theme')"}, {"args", Json::array()}}),
+      "shouhui");
+
+  Json reached = driver.executeAsync(inPage(R"(
+      const url = arguments[0];
+      const tries = {};
+      try { await fetch(url, { mode: 'no-cors' }); tries.fetch = 'sent'; } catch (e) { tries.fetch = 'refused'; }
+      try { tries.beacon = navigator.sendBeacon(url, 'x') ? 'queued' : 'refused'; } catch (e) { tries.beacon = 'refused'; }
+      try { new WebSocket(url.replace('http', 'ws')); tries.socket = 'opened'; } catch (e) { tries.socket = 'refused'; }
+      await new Promise((done) => { const i = new Image(); i.onload = i.onerror = done; i.src = url + 'x.png'; document.body.append(i); });
+      const s = document.createElement('script'); s.src = url + 'x.js'; document.head.append(s);
+      await new Promise((r) => setTimeout(r, 800));
+      return tries;)"),
+                                     Json::array({tripwire.url()}));
+  EXPECT_EQ(reached["ok"], true) << reached.dump();
+  EXPECT_EQ(reached["value"]["fetch"], "refused") << reached.dump();
+  std::this_thread::sleep_for(500ms);
+  EXPECT_EQ(tripwire.requests(), 0) << "a page script reached the network: " << reached.dump();
+
+  // Arguments that cannot be sent are refused in the page and take no number:
+  // the next call still answers.
+  Json stalled = driver.executeAsync(inPage(R"(
+      const cycle = {}; cycle.self = cycle;
+      const raw = window.__veydraHost;
+      const answers = [];
+      answers.push(await raw.invoke('load_store', { n: 10n }));
+      answers.push(await raw.invoke('load_store', cycle));
+      answers.push(await raw.invoke('read_text_file', { path: '/tmp/\ud800' }));
+      answers.push(await raw.invoke('load_store', {}));
+      return answers.map((a) => a.ok ? 'ok' : 'refused: ' + a.error);)"));
+  ASSERT_EQ(stalled["ok"], true) << stalled.dump();
+  ASSERT_EQ(stalled["value"].size(), 4u) << stalled.dump();
+  EXPECT_EQ(stalled["value"][0].get<std::string>().rfind("refused: ", 0), 0u) << stalled.dump();
+  EXPECT_EQ(stalled["value"][1].get<std::string>().rfind("refused: ", 0), 0u) << stalled.dump();
+  EXPECT_EQ(stalled["value"][2], "refused: 读取文件失败：只能读取在打开对话框里选定的文件") << stalled.dump();
+  EXPECT_EQ(stalled["value"][3], "ok") << stalled.dump();
+
+  // Requests without the page's token are refused and change nothing: the
+  // page's own saves go on.
+  Json forged = driver.executeAsync(inPage(R"(
+      const post = (q, body) => fetch('veydra://app/__host/invoke?' + q, { method: 'POST', body }).then((r) => r.json());
+      const out = [];
+      out.push(await post('page=intruder&seq=1&command=save_store', '{"forged":true}'));
+      out.push(await post('seq=1&command=save_store', '{"forged":true}'));
+      out.push(await post('page=intruder&seq=1&command=write_text_file&path=%2Ftmp%2Fa%00b', 'x'));
+      out.push(await window.webkit.messageHandlers.veydraHost.postMessage(JSON.stringify({ page: 'intruder', seq: 1, command: '__hello', args: {} })));
+      out.push(await window.webkit.messageHandlers.veydraHost.postMessage(JSON.stringify({ page: 'intruder', seq: 2, command: 'load_store', args: {} })));
+      const doc = JSON.stringify({ format: 'kq-almanac-store', version: 1, records: [], tags: [], updated_at: 'u' });
+      out.push(await window.__veydraHost.invoke('save_store', { json: doc }));
+      return out;)"));
+  ASSERT_EQ(forged["ok"], true) << forged.dump();
+  const Json& answers = forged["value"];
+  ASSERT_EQ(answers.size(), 6u) << forged.dump();
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(answers[i]["ok"], false) << i << ": " << forged.dump();
+  EXPECT_EQ(answers[0]["error"], "这个请求没有当前页面的标记，没有执行");
+  EXPECT_EQ(answers[2]["error"], "命令参数里不能有 NUL 字符");
+  EXPECT_EQ(answers[5], (Json{{"ok", true}, {"value", nullptr}})) << "the page's own save after the forgeries";
+  auto onDisk = veydra::storage::testing::readBytes(storeDir() / "store.json");
+  ASSERT_TRUE(onDisk);
+  EXPECT_EQ(onDisk->find("forged"), std::string::npos) << *onDisk;
+}
+
+// The interface's web process dies: the person is told, and once the commands
+// already received have answered the interface is loaded again by itself (a
+// new web process starts for it). The shipped build: a driver session would
+// die with the process it drives.
+TEST_F(HostWindowTest, ADeadWebProcessIsReportedAndTheInterfaceComesBack) {
+  pid_t program = spawn({VEYDRA_HOST_PATH});
+  ASSERT_GT(program, 0);
+  Child guard{program};
+  ASSERT_EQ(waitForWindows("Veydra", 60s).size(), 1u);
+  auto webProcesses = [] {
+    std::vector<std::string> pids;
+    std::istringstream lines(run("pgrep -f WebKitWebProcess"));
+    for (std::string line; std::getline(lines, line);)
+      if (!line.empty()) pids.push_back(line);
+    return pids;
+  };
+  ASSERT_TRUE(waitFor([&] { return !webProcesses().empty(); }, 20s)) << "no web process to end";
+  std::this_thread::sleep_for(2s);
+  auto before = webProcesses();
+  for (const auto& pid : before) kill(std::stoi(pid), SIGKILL);
+  auto dialog = waitForWindows("Veydra 界面意外停止", 20s);
+  EXPECT_EQ(dialog.size(), 1u) << "no message after the web process died";
+  bool reloaded = waitFor(
+      [&] {
+        for (const auto& pid : webProcesses())
+          if (std::find(before.begin(), before.end(), pid) == before.end()) return true;
+        return false;
+      },
+      30s);
+  EXPECT_TRUE(reloaded) << "no new web process: the interface was not loaded again";
+  std::this_thread::sleep_for(2s);
+  run("import -window root '" + std::string(VEYDRA_ARTIFACT_DIR) + "/host-web-process-gone.png'");
+  EXPECT_EQ(waitExit(program, 0ms), -1) << "the program ended with its web process";
+}
+
+// Every damaged store beside no backup, a good backup and a bad one, opened by
+// the real interface in the real window: nothing good is lost, the window is
+// never blank, and the doctor (run first, on the same files) says what the
+// program then did.
+struct StartupCase {
+  std::string name;
+  std::optional<std::string> bytes;  // nullopt: no file
+};
+
+std::string storeDoc(const std::string& records, const std::string& version = "1") {
+  return R"({"format":"kq-almanac-store","version":)" + version + R"(,"records":[)" + records +
+         R"(],"tags":[],"updated_at":"2026-01-01T00:00:00.000Z"})";
+}
+
+// A day-precision time at local midnight makes the start-up repair save at
+// once, which is where a damaged file used to be lost.
+std::string recordRow(const std::string& id) {
+  return R"({"id":)" + id +
+         R"(,"content":"两只白鹭鸟","source":null,"shu":7,"occurred_at":"2026-05-01T16:00:00.000Z",)"
+         R"("occurred_precision":"day","derivation":null,"tag_ids":[],"symbol_ids":[],"gua_ids":[],)"
+         R"("created_at":"2026-01-01T00:00:00.000Z","updated_at":"2026-01-01T00:00:00.000Z","deleted_at":null})";
+}
+
+std::map<std::string, int> recIds(const std::optional<std::string>& text) {
+  std::map<std::string, int> ids;
+  if (!text) return ids;
+  Json doc = Json::parse(*text, nullptr, false);
+  if (!doc.is_object() || !doc.contains("records") || !doc["records"].is_array()) return ids;
+  for (const auto& r : doc["records"])
+    if (r.is_object() && r.contains("id") && r["id"].is_string() && r["id"].get<std::string>().rfind("rec.", 0) == 0)
+      ++ids[r["id"].get<std::string>()];
+  return ids;
+}
+
+// (Not parsed here: a store may hold a lone surrogate escape this parser refuses.)
+bool isStoreDocument(const std::string& text) {
+  return text.rfind(R"({"format":"kq-almanac-store","version":1,)", 0) == 0;
+}
+
+TEST_F(HostWindowTest, StartupMatrixLosesNothingGoodAndTheDoctorSaysWhatTheProgramDid) {
+  const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+  const std::vector<StartupCase> stores = {
+      {"absent", std::nullopt},
+      {"empty", ""},
+      {"not JSON", R"({"format":"kq-almanac-store","records":[)" + recordRow(R"("rec.newest")")},
+      {"another shape", R"({"format":"kq-almanac-kb","version":1,"records":[],"tags":[]})"},
+      {"newer program", storeDoc(recordRow(R"("rec.future")"), "2")},
+      {"null row and a number id", storeDoc("null," + recordRow("1") + "," + recordRow(R"("rec.s1")"))},
+      {"array nested 100,000 deep", deep},
+      {"member nested 100,000 deep", storeDoc(R"({"id":"rec.deep","x":)" + deep + "}")},
+      {"lone surrogate escape", storeDoc(recordRow(R"("rec.s1")") + R"(,{"id":"rec.s2","content":"\ud800"})")},
+      {"NUL after the value", storeDoc(recordRow(R"("rec.s1")")) + std::string(1, '\0')},
+      {"byte order mark", "\xEF\xBB\xBF" + storeDoc(recordRow(R"("rec.s1")"))},
+      {"invalid UTF-8", storeDoc(recordRow(R"("rec.s1")")).replace(20, 1, "\xff")},
+      {"good", storeDoc(recordRow(R"("rec.s1")") + "," + recordRow(R"("rec.s2")"))},
+  };
+  const std::vector<StartupCase> backups = {
+      {"absent", std::nullopt},
+      {"good", storeDoc(recordRow(R"("rec.b1")") + "," + recordRow(R"("rec.b2")"))},
+      {"not JSON", "{"},
+      {"unreadable", std::string("\xff\xfe")},
+  };
+
+  Driver driver(freePort());
+  ASSERT_TRUE(driver.start(VEYDRA_AUTOMATION_HOST_PATH));
+  fs::create_directories(storeDir());
+  int opened = 0, refused = 0;
+  for (const auto& store : stores) {
+    for (const auto& backup : backups) {
+      SCOPED_TRACE("store " + store.name + ", backup " + backup.name);
+      for (const auto& entry : fs::directory_iterator(storeDir()))
+        if (entry.path().filename() != "veydra.lock") fs::remove_all(entry.path());
+      if (store.bytes) std::ofstream(storeDir() / "store.json", std::ios::binary) << *store.bytes;
+      if (backup.bytes) std::ofstream(storeDir() / "store.json.bak", std::ios::binary) << *backup.bytes;
+
+      std::string doctorOut;
+      int doctorStatus = -1;
+      {
+        std::string command = std::string(VEYDRA_CLI_PATH) + " doctor --data-dir '" + storeDir().string() + "'";
+        FILE* p = popen(command.c_str(), "r");
+        char buf[4096];
+        size_t n;
+        while ((n = fread(buf, 1, sizeof buf, p)) > 0) doctorOut.append(buf, n);
+        int raw = pclose(p);
+        doctorStatus = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+      }
+
+      driver.value("POST", "/url", {{"url", "veydra://app/index.html#/pc"}});
+      Json outcome;
+      for (int i = 0; i < 150; ++i) {
+        outcome = driver.value("POST", "/execute/sync",
+                               {{"script",
+                                 "const e = document.querySelector('.storage-error__detail');"
+                                 "if (e) return {screen: 'error', title: "
+                                 "document.querySelector('.storage-error__title').textContent, detail: e.textContent};"
+                                 "if (performance.getEntriesByName('veydra:frame').length) return {screen: 'frame'};"
+                                 "return {screen: 'waiting'};"},
+                                {"args", Json::array()}});
+        if (outcome.value("screen", "") != "waiting") break;
+        std::this_thread::sleep_for(100ms);
+      }
+      ASSERT_TRUE(outcome.is_object()) << outcome.dump();
+      std::string shown = outcome.value("screen", "");
+      ASSERT_NE(shown, "waiting") << "the window stayed blank";
+      if (shown == "frame") {
+        // Let the start-up repair's save land.
+        std::this_thread::sleep_for(1500ms);
+        ++opened;
+      } else {
+        ++refused;
+      }
+
+      auto storeAfter = veydra::storage::testing::readBytes(storeDir() / "store.json");
+      auto backupAfter = veydra::storage::testing::readBytes(storeDir() / "store.json.bak");
+      if (shown == "error") {
+        EXPECT_EQ(doctorStatus, 1) << doctorOut;
+        std::string detail = outcome["detail"].get<std::string>().substr(std::string("技术信息：").size());
+        EXPECT_NE(doctorOut.find("“" + detail + "”"), std::string::npos) << detail << "\n" << doctorOut;
+        EXPECT_EQ(storeAfter, store.bytes) << "a file changed behind the error screen";
+        EXPECT_EQ(backupAfter, backup.bytes) << "a file changed behind the error screen";
+        continue;
+      }
+      EXPECT_EQ(doctorStatus, 0) << doctorOut;
+      bool usedStore = doctorOut.find("使用数据文件里的") != std::string::npos;
+      bool usedBackup = doctorOut.find("改用备份文件里的") != std::string::npos;
+      EXPECT_TRUE(usedStore || usedBackup || doctorOut.find("从空白开始") != std::string::npos) << doctorOut;
+      // What the program used is all on disk now, every record once.
+      auto used = usedStore ? recIds(store.bytes) : usedBackup ? recIds(backup.bytes) : std::map<std::string, int>{};
+      auto now = recIds(storeAfter);
+      for (const auto& [id, count] : used)
+        EXPECT_EQ(now[id], count) << id << " in " << storeAfter.value_or("(none)").substr(0, 300);
+      if (usedStore && store.name == "null row and a number id") {
+        Json doc = Json::parse(*storeAfter);
+        EXPECT_EQ(doc["records"].size(), 3u) << "rows multiplied: " << storeAfter->substr(0, 300);
+      }
+      // A damaged file the program passed over is kept as it was.
+      if (usedBackup && store.bytes && !store.bytes->empty()) {
+        bool kept = false;
+        for (const auto& entry : fs::directory_iterator(storeDir()))
+          if (entry.path().filename().string().rfind("store.json.damaged-", 0) == 0)
+            kept = kept || veydra::storage::testing::readBytes(entry.path()) == store.bytes;
+        EXPECT_TRUE(kept) << "the damaged store.json was not kept";
+      }
+      // The backup is never anything but a store document or what it was.
+      if (backupAfter && backupAfter != backup.bytes) {
+        EXPECT_TRUE(isStoreDocument(*backupAfter)) << backupAfter->substr(0, 200);
+      }
+      if (HasFailure()) {
+        std::string shot = driver.value("GET", "/screenshot");
+        std::ofstream(fs::path(VEYDRA_ARTIFACT_DIR) / "host-startup-matrix-failure.png", std::ios::binary)
+            << decodeBase64(shot);
+        return;
+      }
+    }
+  }
+  std::fprintf(stderr, "start-up matrix: %d opened, %d refused on the storage error screen\n", opened, refused);
+  EXPECT_GT(opened, 0);
+  EXPECT_GT(refused, 0);
 }
 
 }  // namespace

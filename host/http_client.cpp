@@ -3,14 +3,34 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cctype>
+#include <string_view>
 
 namespace veydra::host {
 
 namespace {
 
 size_t collectBody(char* data, size_t size, size_t count, void* user) {
-  static_cast<std::string*>(user)->append(data, size * count);
+  auto* body = static_cast<std::string*>(user);
+  // Answering 0 stops the transfer: no reply may fill the memory.
+  if (body->size() + size * count > kMaxResponseBytes) return 0;
+  body->append(data, size * count);
   return size * count;
+}
+
+// RFC 9110 token characters: what a method or a header name may hold.
+bool isToken(std::string_view s) {
+  if (s.empty()) return false;
+  for (unsigned char c : s)
+    if (!(std::isalnum(c) || std::string_view("!#$%&'*+-.^_`|~").find(static_cast<char>(c)) != std::string_view::npos))
+      return false;
+  return true;
+}
+
+bool isFieldValue(std::string_view s) {
+  for (unsigned char c : s)
+    if (c == '\r' || c == '\n' || c == '\0') return false;
+  return true;
 }
 
 size_t collectHeader(char* data, size_t size, size_t count, void* user) {
@@ -73,6 +93,8 @@ HttpResult perform(const HttpRequest& request, const std::string& caFile, std::a
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result.status);
   } else if (cancelled.load()) {
     result.error = std::string(kRequestCancelled);
+  } else if (code == CURLE_WRITE_ERROR && result.body.size() + CURL_MAX_WRITE_SIZE > kMaxResponseBytes) {
+    result.error = "服务器的回答太大（超过 " + std::to_string(kMaxResponseBytes >> 20) + " MB），已停止接收";
   } else if (code == CURLE_OPERATION_TIMEDOUT) {
     result.error = "请求超时（" + std::to_string(request.timeoutMs) + " 毫秒）";
   } else {
@@ -106,7 +128,24 @@ HttpClient::~HttpClient() {
     if (t.joinable()) t.join();
 }
 
+std::string requestProblem(const HttpRequest& request) {
+  // A line break would start a header or a request of the page's own making.
+  if (!isToken(request.method)) return "请求方法 “" + request.method + "” 不是有效的 HTTP 方法，请求没有发出";
+  for (const auto& [name, value] : request.headers) {
+    if (!isToken(name)) return "请求头的名字 “" + name + "” 含有不允许的字符，请求没有发出";
+    if (!isFieldValue(value)) return "请求头 " + name + " 的值含有换行符，请求没有发出";
+  }
+  if (!isFieldValue(request.url)) return "地址里含有换行符，请求没有发出";
+  return {};
+}
+
 void HttpClient::start(HttpRequest request, std::function<void(HttpResult)> done) {
+  if (std::string problem = requestProblem(request); !problem.empty()) {
+    HttpResult refused;
+    refused.error = std::move(problem);
+    done(std::move(refused));
+    return;
+  }
   if (!allowList_.admits(request.url)) {
     HttpResult refused;
     refused.error = std::string(kUrlRefusedPrefix) + request.url;

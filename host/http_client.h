@@ -25,6 +25,8 @@ namespace veydra::host {
 
 inline constexpr std::string_view kUrlRefusedPrefix = "不允许访问这个地址：";
 inline constexpr std::string_view kRequestCancelled = "请求已取消";
+// The largest reply body the client keeps.
+inline constexpr size_t kMaxResponseBytes = size_t{64} << 20;
 
 struct HttpRequest {
   std::string id;
@@ -42,6 +44,11 @@ struct HttpResult {
   std::vector<std::pair<std::string, std::string>> headers;  // names in lower case
   std::string body;
 };
+
+// Empty when the request may be sent; else why not. A method or a header
+// name that is not an HTTP token, or a CR, LF or NUL in a header value or the
+// URL, is refused: it would put headers of the page's making on the wire.
+std::string requestProblem(const HttpRequest& request);
 
 class HttpClient {
  public:

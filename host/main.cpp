@@ -19,6 +19,7 @@
 #include "host/bridge_script.h"
 #include "host/command_queue.h"
 #include "host/commands.h"
+#include "host/content_policy.h"
 #include "host/gtk_dialogs.h"
 #include "host/http_client.h"
 #include "host/request_body.h"
@@ -30,6 +31,7 @@ namespace {
 
 constexpr const char* kInvokePath = "/__host/invoke";
 constexpr const char* kPageGone = "页面已经重新载入，这个命令没有执行";
+constexpr const char* kBadPageToken = "这个请求没有当前页面的标记，没有执行";
 
 struct Host {
   explicit Host(AppDescription d, bool automationMode)
@@ -66,6 +68,12 @@ struct Host {
   storage::StoreService store;
   CommandRunner runner;
   CommandQueue queue;
+  // The token of the document the view shows, told by its bridge's first
+  // message; a new one is taken only after a load started.
+  std::string pageToken;
+  bool expectHello = true;
+  // Commands that have not answered yet (a dialog, a file on its thread).
+  int running = 0;
   // Held for the whole run: only this process writes the data folder.
   std::optional<storage::DataFolderLock> folderLock;
   std::string lockRefusal;
@@ -96,67 +104,99 @@ void showLockRefusal(Host* host) {
 
 // ---- the bridge: script messages ------------------------------------------
 
+// The answer as the envelope object {ok, value} / {ok, error}. A text is
+// handed over as bytes: a store of megabytes is not escaped and parsed again.
 JSCValue* toJs(JSCContext* js, const Answer& a) {
+  JSCValue* envelope = jsc_value_new_object(js, nullptr, nullptr);
+  JSCValue* ok = jsc_value_new_boolean(js, a.kind != Answer::Kind::kError);
+  jsc_value_object_set_property(envelope, "ok", ok);
+  g_object_unref(ok);
+  JSCValue* v = nullptr;
   switch (a.kind) {
-    case Answer::Kind::kText: {
+    case Answer::Kind::kText:
+    case Answer::Kind::kError: {
       GBytes* bytes = g_bytes_new(a.text.data(), a.text.size());
-      JSCValue* v = jsc_value_new_string_from_bytes(js, bytes);
+      v = jsc_value_new_string_from_bytes(js, bytes);
       g_bytes_unref(bytes);
-      return v;
+      break;
     }
     case Answer::Kind::kJson: {
       std::string text = a.json.dump(-1, ' ', false, core::Json::error_handler_t::replace);
-      return jsc_value_new_from_json(js, text.c_str());
+      v = jsc_value_new_from_json(js, text.c_str());
+      break;
     }
-    default: return jsc_value_new_null(js);
+    case Answer::Kind::kNull: v = jsc_value_new_null(js); break;
   }
+  jsc_value_object_set_property(envelope, a.kind == Answer::Kind::kError ? "error" : "value", v);
+  g_object_unref(v);
+  return envelope;
+}
+
+void replyNow(WebKitScriptMessageReply* reply, JSCContext* js, const Answer& a) {
+  JSCValue* v = toJs(js, a);
+  webkit_script_message_reply_return_value(reply, v);
+  g_object_unref(v);
 }
 
 gboolean onScriptMessage(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply, gpointer data) {
   auto* host = static_cast<Host*>(data);
+  JSCContext* context = jsc_value_get_context(value);
   core::Json message;
   if (jsc_value_is_string(value)) {
     char* text = jsc_value_to_string(value);
-    message = core::Json::parse(text, nullptr, false);
+    // The core's reading: a lone surrogate in an argument is no reason to lose the call.
+    if (auto parsed = core::parseJson(text, nullptr, core::kUnlimitedJsonDepth)) message = std::move(*parsed);
     g_free(text);
   }
   if (!message.is_object() || !message.value("seq", core::Json()).is_number_unsigned() ||
       !message.value("page", core::Json()).is_string() || !message.value("command", core::Json()).is_string()) {
-    webkit_script_message_reply_return_error_message(reply, "无法识别的命令消息");
+    replyNow(reply, context, Answer::failure("无法识别的命令消息"));
     return TRUE;
   }
-  JSCContext* js = JSC_CONTEXT(g_object_ref(jsc_value_get_context(value)));
+  std::string page = message["page"];
+  std::string command = message["command"];
+  if (command == "__hello") {
+    // Only the bridge of a document whose load the view started may bind its token.
+    bool bound = host->expectHello && !page.empty();
+    if (bound) {
+      host->pageToken = page;
+      host->expectHello = false;
+    }
+    replyNow(reply, context, bound ? Answer::null() : Answer::failure(kBadPageToken));
+    return TRUE;
+  }
+  if (page != host->pageToken) {
+    replyNow(reply, context, Answer::failure(kBadPageToken));
+    return TRUE;
+  }
+  JSCContext* js = JSC_CONTEXT(g_object_ref(context));
   webkit_script_message_reply_ref(reply);
   auto hold = std::shared_ptr<WebKitScriptMessageReply>(reply, webkit_script_message_reply_unref);
   auto jsHold = std::shared_ptr<JSCContext>(js, g_object_unref);
-  std::string command = message["command"];
   core::Json args = message.value("args", core::Json::object());
   host->queue.arrive(
-      message["page"].get<std::string>(), message["seq"].get<uint64_t>(),
+      page, message["seq"].get<uint64_t>(),
       [host, command, args, hold, jsHold](std::function<void()> finished) {
-        Reply answer = [hold, jsHold](Answer a) {
-          if (a.kind == Answer::Kind::kError) {
-            webkit_script_message_reply_return_error_message(hold.get(), a.text.c_str());
-          } else {
-            JSCValue* v = toJs(jsHold.get(), a);
-            webkit_script_message_reply_return_value(hold.get(), v);
-            g_object_unref(v);
-          }
-        };
+        Reply answer = [hold, jsHold](Answer a) { replyNow(hold.get(), jsHold.get(), a); };
         if (command == "__skip") {
           answer(Answer::null());
           finished();
           return;
         }
-        host->runner.run(command, args, std::nullopt, answer, finished);
+        ++host->running;
+        host->runner.run(command, args, std::nullopt, answer, [host, finished] {
+          --host->running;
+          finished();
+        });
       },
-      [hold] { webkit_script_message_reply_return_error_message(hold.get(), kPageGone); });
+      [hold, jsHold] { replyNow(hold.get(), jsHold.get(), Answer::failure(kPageGone)); });
   return TRUE;
 }
 
 // ---- the private scheme: interface files and large command bodies ----------
 
-void answerBytes(WebKitURISchemeRequest* request, std::string bytes, const char* mime, int status = 200) {
+void answerBytes(WebKitURISchemeRequest* request, std::string bytes, const char* mime, int status = 200,
+                 const std::string& policy = contentSecurityPolicy("")) {
   auto* heap = new std::string(std::move(bytes));
   GBytes* gb = g_bytes_new_with_free_func(
       heap->data(), heap->size(), [](gpointer p) { delete static_cast<std::string*>(p); }, heap);
@@ -171,6 +211,7 @@ void answerBytes(WebKitURISchemeRequest* request, std::string bytes, const char*
   soup_message_headers_append(headers, "Content-Type", mime);
   soup_message_headers_append(headers, "Cache-Control", "no-cache");
   soup_message_headers_append(headers, "X-Content-Type-Options", "nosniff");
+  soup_message_headers_append(headers, "Content-Security-Policy", policy.c_str());
   webkit_uri_scheme_response_set_http_headers(response, headers);
   webkit_uri_scheme_request_finish_with_response(request, response);
   g_object_unref(response);
@@ -212,6 +253,11 @@ void onSchemeRequest(WebKitURISchemeRequest* request, gpointer data) {
     auto respond = [hold](const Answer& a) {
       answerBytes(hold.get(), a.envelope(), "application/json; charset=utf-8");
     };
+    // A NUL would cut the text short; a foreign token must not pass for a new page.
+    if (query.find("%00") != std::string::npos || params["page"].empty() || params["page"] != host->pageToken) {
+      respond(Answer::failure(query.find("%00") != std::string::npos ? "命令参数里不能有 NUL 字符" : kBadPageToken));
+      return;
+    }
     uint64_t seq = std::strtoull(params["seq"].c_str(), nullptr, 10);
     std::string command = params["command"];
     core::Json args = core::Json::object();
@@ -226,7 +272,11 @@ void onSchemeRequest(WebKitURISchemeRequest* request, gpointer data) {
             finished();
             return;
           }
-          host->runner.run(command, args, std::move(**body), respond, finished);
+          ++host->running;
+          host->runner.run(command, args, std::move(**body), respond, [host, finished] {
+            --host->running;
+            finished();
+          });
         },
         [respond] { respond(Answer::failure(kPageGone)); });
     return;
@@ -237,7 +287,9 @@ void onSchemeRequest(WebKitURISchemeRequest* request, gpointer data) {
     answerBytes(request, "not found", "text/plain; charset=utf-8", 404);
     return;
   }
-  answerBytes(request, std::move(*bytes), std::string(asset->mime).c_str());
+  std::string mime(asset->mime);
+  std::string policy = contentSecurityPolicy(mime.starts_with("text/html") ? std::string_view(*bytes) : "");
+  answerBytes(request, std::move(*bytes), mime.c_str(), 200, policy);
 }
 
 // ---- the window --------------------------------------------------------------
@@ -267,10 +319,100 @@ gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPo
   return FALSE;
 }
 
+// The default menu's Back, Forward, Stop and Reload would leave the interface
+// (a reload drops queued saves and skips the leave guard); editing stays.
+gboolean onContextMenu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, WebKitHitTestResult*, gpointer) {
+  GList* items = g_list_copy(webkit_context_menu_get_items(menu));
+  for (GList* i = items; i; i = i->next) {
+    auto* item = WEBKIT_CONTEXT_MENU_ITEM(i->data);
+    switch (webkit_context_menu_item_get_stock_action(item)) {
+      case WEBKIT_CONTEXT_MENU_ACTION_GO_BACK:
+      case WEBKIT_CONTEXT_MENU_ACTION_GO_FORWARD:
+      case WEBKIT_CONTEXT_MENU_ACTION_STOP:
+      case WEBKIT_CONTEXT_MENU_ACTION_RELOAD:
+      case WEBKIT_CONTEXT_MENU_ACTION_OPEN_LINK_IN_NEW_WINDOW:
+      case WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_LINK_TO_DISK:
+      case WEBKIT_CONTEXT_MENU_ACTION_OPEN_IMAGE_IN_NEW_WINDOW:
+      case WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_IMAGE_TO_DISK:
+      case WEBKIT_CONTEXT_MENU_ACTION_INSPECT_ELEMENT: webkit_context_menu_remove(menu, item); break;
+      default: break;
+    }
+  }
+  g_list_free(items);
+  // Separators left at the ends or side by side.
+  GList* rest = webkit_context_menu_get_items(menu);
+  bool lastWasSeparator = true;
+  std::vector<WebKitContextMenuItem*> drop;
+  for (GList* i = rest; i; i = i->next) {
+    auto* item = WEBKIT_CONTEXT_MENU_ITEM(i->data);
+    bool separator = webkit_context_menu_item_is_separator(item);
+    if (separator && lastWasSeparator) drop.push_back(item);
+    lastWasSeparator = separator;
+  }
+  for (auto* item : drop) webkit_context_menu_remove(menu, item);
+  if (GList* last = g_list_last(webkit_context_menu_get_items(menu));
+      last && webkit_context_menu_item_is_separator(WEBKIT_CONTEXT_MENU_ITEM(last->data)))
+    webkit_context_menu_remove(menu, WEBKIT_CONTEXT_MENU_ITEM(last->data));
+  // An empty menu is not shown at all.
+  return webkit_context_menu_get_n_items(menu) == 0;
+}
+
+void onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+  // A new document will hand over a new token.
+  if (event == WEBKIT_LOAD_STARTED) static_cast<Host*>(data)->expectHello = true;
+}
+
+// The web process died (a crash, the system out of memory): the view shows a
+// frozen picture. Say so, and load the interface again once the commands
+// already received have answered, so a save in progress is not cut off.
+void onWebProcessTerminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer data) {
+  auto* host = static_cast<Host*>(data);
+  std::fprintf(stderr, "Veydra: the interface process ended (%d); loading the interface again\n",
+               static_cast<int>(reason));
+  GtkWidget* dialog = gtk_message_dialog_new(host->mainWindow(), GTK_DIALOG_MODAL, GTK_MESSAGE_WARNING,
+                                             GTK_BUTTONS_NONE, "界面意外停止了");
+  gtk_message_dialog_format_secondary_text(
+      GTK_MESSAGE_DIALOG(dialog), "%s",
+      reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT
+          ? "界面用的内存太多，被系统停止了。已经保存的记录都在；Veydra 会重新载入界面。"
+          : "显示界面的进程意外退出了。已经保存的记录都在；Veydra 会重新载入界面。");
+  gtk_dialog_add_button(GTK_DIALOG(dialog), "知道了", GTK_RESPONSE_OK);
+  gtk_window_set_title(GTK_WINDOW(dialog), "Veydra 界面意外停止");
+  g_object_ref(view);
+  g_signal_connect(dialog, "response", G_CALLBACK(+[](GtkDialog* d, int, gpointer v) {
+                     gtk_widget_destroy(GTK_WIDGET(d));
+                     g_object_unref(v);
+                   }),
+                   view);
+  gtk_widget_show_all(dialog);
+  struct Wait {
+    Host* host;
+    WebKitWebView* view;
+  };
+  g_object_ref(view);
+  g_timeout_add_full(
+      G_PRIORITY_DEFAULT, 100,
+      [](gpointer p) -> gboolean {
+        auto* w = static_cast<Wait*>(p);
+        if (w->host->running > 0 || w->host->queue.waiting() > 0) return G_SOURCE_CONTINUE;
+        webkit_web_view_load_uri(w->view, kEntryUrl);
+        return G_SOURCE_REMOVE;
+      },
+      new Wait{host, view},
+      [](gpointer p) {
+        auto* w = static_cast<Wait*>(p);
+        g_object_unref(w->view);
+        delete w;
+      });
+}
+
 WebKitWebView* createView(Host* host, bool forAutomation) {
   auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", host->context, "user-content-manager",
                                             host->content, "is-controlled-by-automation", forAutomation, nullptr));
   g_signal_connect(view, "decide-policy", G_CALLBACK(onDecidePolicy), host);
+  g_signal_connect(view, "context-menu", G_CALLBACK(onContextMenu), host);
+  g_signal_connect(view, "load-changed", G_CALLBACK(onLoadChanged), host);
+  g_signal_connect(view, "web-process-terminated", G_CALLBACK(onWebProcessTerminated), host);
   return view;
 }
 

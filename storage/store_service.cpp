@@ -110,13 +110,27 @@ Outcome<fs::path> appDataDirectory() {
   return Outcome<fs::path>::success(fs::path(home) / ".local" / "share" / kBundleIdentifier);
 }
 
-TextRead readUtf8File(FileIo& io, const fs::path& path) {
+TextRead readUtf8File(FileIo& io, const fs::path& path, size_t maxBytes) {
   TextRead result;
-  int fd = io.open(path.c_str(), O_RDONLY, 0);
+  // Not blocking: a pipe under the name must not hang the reader.
+  int fd = io.open(path.c_str(), O_RDONLY | O_NONBLOCK, 0);
   if (fd == -ENOENT) return result;
   if (fd < 0) {
     result.kind = TextRead::Kind::kFailed;
     result.error = systemErrorText(fd);
+    return result;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && !S_ISREG(st.st_mode)) {
+    io.close(fd);
+    result.kind = TextRead::Kind::kFailed;
+    result.error = S_ISDIR(st.st_mode) ? systemErrorText(EISDIR) : "not a regular file (a pipe, a device or a socket)";
+    return result;
+  }
+  if (static_cast<size_t>(st.st_size) > maxBytes) {
+    io.close(fd);
+    result.kind = TextRead::Kind::kFailed;
+    result.error = "the file is larger than " + std::to_string(maxBytes >> 20) + " MB";
     return result;
   }
   std::string text;
@@ -132,6 +146,12 @@ TextRead readUtf8File(FileIo& io, const fs::path& path) {
     }
     if (n == 0) break;
     used += static_cast<size_t>(n);
+    if (used > maxBytes) {
+      io.close(fd);
+      result.kind = TextRead::Kind::kFailed;
+      result.error = "the file is larger than " + std::to_string(maxBytes >> 20) + " MB";
+      return result;
+    }
   }
   io.close(fd);
   text.resize(used);
@@ -320,7 +340,7 @@ Outcome<std::optional<std::string>> StoreService::setAsideStore() {
 }
 
 Outcome<std::string> StoreService::readTextFile(const fs::path& path) {
-  TextRead read = readUtf8File(io_, path);
+  TextRead read = readUtf8File(io_, path, kMaxUserFileBytes);
   switch (read.kind) {
     case TextRead::Kind::kText: return Outcome<std::string>::success(std::move(read.text));
     case TextRead::Kind::kMissing: return fail<std::string>("读取文件失败：", systemErrorText(ENOENT));
@@ -335,7 +355,14 @@ Outcome<Done> StoreService::writeTextFile(const fs::path& path, std::string_view
     if (int r = createFolders(io_, parent.c_str(), 0777); r != 0)
       return fail<Done>("创建文件目录失败：", systemErrorText(r));
   }
-  int fd = io_.open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  // Only a plain file is replaced: a link would carry the text to its target,
+  // a pipe or a device is no place for an export.
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+    return fail<Done>("写入文件失败：", S_ISDIR(st.st_mode)   ? systemErrorText(EISDIR)
+                                        : S_ISLNK(st.st_mode) ? path.string() + " 是一个链接，不能写入"
+                                                              : path.string() + " 不是普通文件，不能写入");
+  int fd = io_.open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK, 0644);
   if (fd < 0) return fail<Done>("写入文件失败：", systemErrorText(fd));
   int r = writeAll(io_, fd, text);
   int closed = io_.close(fd);

@@ -16,6 +16,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <mutex>
 #include <optional>
@@ -59,7 +60,12 @@ struct TextRead {
   std::string text;   // with kText
   std::string error;  // with kFailed: the system's description
 };
-TextRead readUtf8File(FileIo& io, const std::filesystem::path& path);
+// Only plain files are read (a folder fails with EISDIR, a pipe or device
+// with a message of its own, never blocking); more than `maxBytes` fails.
+TextRead readUtf8File(FileIo& io, const std::filesystem::path& path, size_t maxBytes = SIZE_MAX);
+
+// The largest user file read_text_file reads.
+inline constexpr size_t kMaxUserFileBytes = size_t{256} << 20;
 
 // The JSON check of saves: empty when JSON.parse takes `text` (the core's one
 // reading of JSON), else the message naming line and column.

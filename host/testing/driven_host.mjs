@@ -95,7 +95,7 @@ export async function startDrivenHost({ binary, dataHome, url = 'veydra://app/in
       const r = await handle.executeAsync(
         `const done = arguments[arguments.length - 1];
          window.__veydraHost.invoke(arguments[0], arguments[1])
-           .then((value) => done({ ok: true, value }), (e) => done({ ok: false, error: String(e && e.message) }));`,
+           .then((answer) => done(answer), (e) => done({ ok: false, error: String(e && e.message) }));`,
         command, args);
       if (!r.ok) throw new Error(r.error);
       return r.value;

@@ -4,7 +4,8 @@
 // load_store, and to the application frame. Needs a display:
 //   xvfb-run -a dbus-run-session -- npx vitest bench --run --config bench/vitest.bench.config.ts bench/host_startup.bench.ts
 // with VEYDRA_AUTOMATION_HOST pointing at build/host/veydra-automation (built after `npm run build -w ui`).
-import { closeSync, existsSync, fsyncSync, mkdirSync, mkdtempSync, openSync, renameSync, rmSync, writeFileSync, writeSync } from 'node:fs';
+import { execSync } from 'node:child_process';
+import { closeSync, existsSync, readFileSync, fsyncSync, mkdirSync, mkdtempSync, openSync, renameSync, rmSync, writeFileSync, writeSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { afterAll, bench, describe } from 'vitest';
@@ -24,6 +25,28 @@ interface Marks {
 const seen = new Map<number, Marks[]>();
 const homes: string[] = [];
 const saves: string[] = [];
+const peaks: string[] = [];
+
+// The largest resident size so far (VmHWM, in MB) of each running process
+// whose command line matches `pattern`, summed.
+function peakResidentMb(pattern: string): number {
+  let total = 0;
+  let pids = '';
+  try {
+    pids = execSync(`pgrep -f ${pattern}`, { encoding: 'utf8' });
+  } catch {
+    return NaN;
+  }
+  for (const pid of pids.split('\n').filter(Boolean)) {
+    try {
+      const m = /VmHWM:\s+(\d+) kB/.exec(readFileSync(`/proc/${pid}/status`, 'utf8'));
+      if (m) total += Number(m[1]) / 1024;
+    } catch {
+      // ended meanwhile
+    }
+  }
+  return total;
+}
 afterAll(() => {
   console.log('start-up inside the host, medians from navigation start (ms)');
   for (const [count, runs] of seen) {
@@ -35,6 +58,7 @@ afterAll(() => {
     console.log(`  ${String(count).padStart(6)} records: first paint ${m('paint')}, store loaded ${m('storeReady')}, frame ${m('frame')}  (${runs.length} runs, opened on ${runs[0].hash})`);
   }
   for (const line of saves) console.log(line);
+  for (const line of peaks) console.log(line);
   for (const h of homes) rmSync(h, { recursive: true, force: true });
 });
 
@@ -44,7 +68,7 @@ const timeSaves = `
   const done = arguments[arguments.length - 1];
   (async () => {
     const host = window.__veydraHost;
-    const text = await host.invoke('load_store', {});
+    const text = (await host.invoke('load_store', {})).value;
     await host.invoke('save_store', { json: text });
     const t = performance.now();
     for (let i = 0; i < 5; i++) await host.invoke('save_store', { json: text });
@@ -111,3 +135,48 @@ for (const count of [1_000, 20_000]) {
     );
   });
 }
+
+// A store of about 200 MB: the waiting card instead of a blank window, and
+// the peak memory of the host and of the web process while it opens.
+describe('a store of about 200 MB', () => {
+  const count = 405_285;
+  const home = mkdtempSync(join(tmpdir(), 'veydra-host-bench-'));
+  homes.push(home);
+  mkdirSync(join(home, 'com.orvane.veydra'), { recursive: true });
+  const text = benchStoreText(count);
+  writeFileSync(join(home, 'com.orvane.veydra', 'store.json'), text);
+  bench(
+    `host start-up with ${count} records`,
+    async () => {
+      const host = await startDrivenHost({ binary, dataHome: home });
+      const opened = performance.now();
+      try {
+        const waiting = await host.execute("return document.querySelector('.storage-error--waiting') !== null || performance.getEntriesByName('veydra:frame').length > 0");
+        // Polled from here: the page may be busy longer than a script may wait.
+        let shown = '';
+        while (performance.now() - opened < 180_000) {
+          shown = String(
+            await host.execute(
+              "return performance.getEntriesByName('veydra:frame').length ? 'frame' : (document.querySelector('.storage-error__detail')?.textContent ?? '')",
+            ),
+          );
+          if (shown) break;
+          await new Promise((r) => setTimeout(r, 250));
+        }
+        if (shown !== 'frame') throw new Error(`no frame: ${shown || 'still waiting'}`);
+        const marks = (await host.executeAsync(readMarks)) as Marks;
+        const hostMb = peakResidentMb('veydra-automation');
+        const webMb = peakResidentMb('WebKitWebProcess');
+        peaks.push(
+          `  ${count} records (${(Buffer.byteLength(text) / 1e6).toFixed(0)} MB): store loaded ${marks.storeReady.toFixed(0)} ms, frame ${marks.frame.toFixed(0)} ms, ` +
+            `waiting card or frame at the first look: ${waiting}, peak resident host ${hostMb.toFixed(0)} MB, web process ${webMb.toFixed(0)} MB`,
+        );
+      } catch (e) {
+        peaks.push(`  ${count} records: failed after ${(performance.now() - opened).toFixed(0)} ms: ${(e as Error).message}`);
+      } finally {
+        await host.close();
+      }
+    },
+    { iterations: 1, time: 0, warmupIterations: 0 },
+  );
+});

@@ -51,7 +51,13 @@ async function open(hash: string, text: string, selector: string) {
       await page.route('**/__bench/store.json', (route) => route.fulfill({ body: text, contentType: 'application/json' }));
       await page.addInitScript(() => {
         (window as unknown as { __veydraHost: unknown }).__veydraHost = {
-          invoke: async (command: string) => (command === 'load_store' ? (await fetch('/__bench/store.json')).text() : null),
+          raw: async (command: string) => (command === 'load_store' ? (await fetch('/__bench/store.json')).text() : null),
+          invoke(command: string, args: never) {
+            return (this as unknown as { raw: (c: string, a: unknown) => Promise<unknown> }).raw(command, args).then(
+              (value: unknown) => ({ ok: true, value }),
+              (e: unknown) => ({ ok: false, error: String((e as Error)?.message ?? e) }),
+            );
+          },
         };
       });
     },

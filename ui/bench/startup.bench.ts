@@ -23,9 +23,15 @@ async function startOnce(count: number, text: string): Promise<void> {
       await page.route('**/__bench/store.json', (route) => route.fulfill({ body: text, contentType: 'application/json' }));
       await page.addInitScript(() => {
         (window as unknown as { __veydraHost: unknown }).__veydraHost = {
-          invoke: async (command: string) => {
+          raw: async (command: string) => {
             if (command === 'load_store') return (await fetch('/__bench/store.json')).text();
             return null;
+          },
+          invoke(command: string, args: never) {
+            return (this as unknown as { raw: (c: string, a: unknown) => Promise<unknown> }).raw(command, args).then(
+              (value: unknown) => ({ ok: true, value }),
+              (e: unknown) => ({ ok: false, error: String((e as Error)?.message ?? e) }),
+            );
           },
         };
       });

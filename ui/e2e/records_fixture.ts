@@ -61,7 +61,8 @@ async function installHost(page: Page, store: string): Promise<void> {
   await page.addInitScript((text: string) => {
     if (window.__savedStore === undefined) window.__savedStore = text;
     (window as unknown as { __veydraHost: unknown }).__veydraHost = {
-      invoke: async (command: string, args: { json?: string }) => {
+      // The host answers every command in one envelope.
+      raw: async (command: string, args: { json?: string }) => {
         if (command === 'load_store') return window.__savedStore ?? null;
         if (command === 'load_store_backup') return null;
         if (command === 'save_store') {
@@ -73,6 +74,12 @@ async function installHost(page: Page, store: string): Promise<void> {
           return null;
         }
         throw new Error(`unknown command ${command}`);
+      },
+      invoke(command: string, args: never) {
+        return (this as unknown as { raw: (c: string, a: unknown) => Promise<unknown> }).raw(command, args).then(
+          (value: unknown) => ({ ok: true, value }),
+          (e: unknown) => ({ ok: false, error: String((e as Error)?.message ?? e) }),
+        );
       },
     };
   }, store);

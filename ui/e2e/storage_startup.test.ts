@@ -28,11 +28,18 @@ async function breakIndexedDb(page: Page, failures: number): Promise<void> {
 async function fakeHost(page: Page, files: { store: string | null; backup: string | null }): Promise<void> {
   await page.addInitScript((f: { store: string | null; backup: string | null }) => {
     (window as unknown as { __veydraHost: unknown }).__veydraHost = {
-      invoke: async (command: string) => {
+      // The host answers every command in one envelope.
+      raw: async (command: string) => {
         if (command === 'load_store') return f.store;
         if (command === 'load_store_backup') return f.backup;
         if (command === 'save_store') return null;
         throw new Error(`unknown command ${command}`);
+      },
+      invoke(command: string, args: never) {
+        return (this as unknown as { raw: (c: string, a: unknown) => Promise<unknown> }).raw(command, args).then(
+          (value: unknown) => ({ ok: true, value }),
+          (e: unknown) => ({ ok: false, error: String((e as Error)?.message ?? e) }),
+        );
       },
     };
   }, files);

@@ -1,11 +1,14 @@
 // The host's command bridge. Inside the desktop program the window shell puts
 // `__veydraHost` into the page's global scope before any script runs; its
-// presence is how the interface knows where it runs.
+// presence is how the interface knows where it runs. The bridge answers every
+// command in one envelope, `{ok: true, value}` or `{ok: false, error}`.
 //
 //   if (isHostPresent()) await invokeHost('save_store', { json: text });
+export type HostAnswer = { ok: true; value: unknown } | { ok: false; error: string };
+
 export interface HostBridge {
-  /** Runs a named host command; rejects with the host's error text. */
-  invoke(command: string, args: Record<string, unknown>): Promise<unknown>;
+  /** Runs a named host command; answers its envelope. */
+  invoke(command: string, args: Record<string, unknown>): Promise<HostAnswer>;
 }
 
 declare global {
@@ -24,16 +27,16 @@ export function isHostPresent(): boolean {
 }
 
 /**
- * Runs a host command. A refusal becomes an Error whose message is the host's
- * text as it stands (bridges may reject with a bare string).
+ * Runs a host command and answers its value. A refusal becomes an Error whose
+ * message is the host's text as it stands.
  */
 export async function invokeHost(command: string, args: Record<string, unknown> = {}): Promise<unknown> {
   const bridge = hostBridge();
   if (!bridge) throw new Error('桌面程序的命令通道不可用');
-  try {
-    return await bridge.invoke(command, args);
-  } catch (e) {
-    if (e instanceof Error) throw e;
-    throw new Error(typeof e === 'string' ? e : String(e));
-  }
+  const answer: unknown = await bridge.invoke(command, args);
+  if (answer === null || typeof answer !== 'object' || typeof (answer as { ok?: unknown }).ok !== 'boolean')
+    throw new Error(`桌面程序对命令 ${command} 的回答无法识别`);
+  const envelope = answer as HostAnswer;
+  if (envelope.ok) return envelope.value;
+  throw new Error(String(envelope.error));
 }

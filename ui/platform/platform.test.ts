@@ -55,20 +55,28 @@ describe('host bridge', () => {
   });
 
   it.each([
-    { note: 'a bare text', reason: '替换数据文件失败：Permission denied (os error 13)' },
-    { note: 'an Error', reason: new Error('替换数据文件失败：Permission denied (os error 13)') },
-  ])('turns a refusal given as $note into an Error with the host text', async ({ reason }) => {
+    { note: 'a value', answer: { ok: true, value: '{"a":1}' }, value: '{"a":1}' },
+    { note: 'null', answer: { ok: true, value: null }, value: null },
+    { note: 'a refusal', answer: { ok: false, error: '替换数据文件失败：Permission denied (os error 13)' },
+      error: '替换数据文件失败：Permission denied (os error 13)' },
+    { note: 'a bare value, not an envelope', answer: 'text', error: '桌面程序对命令 save_store 的回答无法识别' },
+    { note: 'nothing', answer: undefined, error: '桌面程序对命令 save_store 的回答无法识别' },
+  ])('reads the host\'s envelope: $note', async ({ answer, value, error }) => {
     const calls: unknown[] = [];
     window.__veydraHost = {
       invoke: (command, args) => {
         calls.push([command, args]);
-        return Promise.reject(reason);
+        return Promise.resolve(answer as never);
       },
     };
     expect(isHostPresent()).toBe(true);
-    const failure = await invokeHost('save_store', { json: '[]' }).catch((e: unknown) => e);
-    expect(failure).toBeInstanceOf(Error);
-    expect((failure as Error).message).toBe('替换数据文件失败：Permission denied (os error 13)');
+    const result = invokeHost('save_store', { json: '[]' });
+    if (error === undefined) await expect(result).resolves.toBe(value);
+    else {
+      const failure = await result.catch((e: unknown) => e);
+      expect(failure).toBeInstanceOf(Error);
+      expect((failure as Error).message).toBe(error);
+    }
     expect(calls).toEqual([['save_store', { json: '[]' }]]);
   });
 });

@@ -21,11 +21,16 @@ export async function probeStorage(store: () => RecordStore = activeStore, limit
   // First on every platform; the host's web view always has one.
   if (!hasBrowserDatabase()) return { ok: false, detail: '浏览器没有 IndexedDB' };
   let timer: ReturnType<typeof setTimeout> | undefined;
+  const s = store();
   const late = new Promise<never>((_, reject) => {
-    timer = setTimeout(() => reject(new Error('打开本地存储超时')), limitMs);
+    // A store whose storage has answered is not "not answering": a large
+    // file is still being read in the page, with the waiting card shown.
+    timer = setTimeout(() => {
+      if (!s.answered?.()) reject(new Error('打开本地存储超时'));
+    }, limitMs);
   });
   try {
-    await Promise.race([store().all(), late]);
+    await Promise.race([s.all(), late]);
     markStartup('veydra:store-ready');
     return { ok: true };
   } catch (e) {

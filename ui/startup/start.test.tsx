@@ -113,6 +113,24 @@ describe('startInterface', () => {
     expect(screen.queryByRole('status')).toBeNull();
   });
 
+  it('inside the host, shows the waiting card while the store file is read, then the frame', async () => {
+    const host = new FakeHost().install();
+    host.store = JSON.stringify({ format: 'kq-almanac-store', version: 1, records: [row('rec.1')], tags: [] });
+    let release!: () => void;
+    const gate = new Promise<void>((r) => (release = r));
+    const realHandle = host.handle.bind(host);
+    host.handle = async (command, args) => {
+      if (command === 'load_store') await gate;
+      return realHandle(command, args);
+    };
+    const started = startInterface(parts([]));
+    await new Promise((r) => setTimeout(r, 20));
+    expect(screen.getByRole('status').textContent).toContain('正在打开数据');
+    release();
+    await started;
+    expect(document.getElementById('root')!.textContent).toBe('frame');
+  });
+
   it('shows "IndexedDB 打开失败" when the store fails without a message', async () => {
     await startInterface(parts([], { store: failing(new Error('')) }));
     expect(screen.getByText(/^技术信息：/).textContent).toBe('技术信息：IndexedDB 打开失败');

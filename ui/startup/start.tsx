@@ -17,6 +17,8 @@ import { probeStorage, type ProbeAnswer } from './probe';
 import { repairDayPrecision } from './repair';
 import { StorageErrorScreen } from './StorageErrorScreen';
 import { StoreNotice } from './StoreNotice';
+import { StorageWaiting } from './StorageWaiting';
+import { isHostPresent } from '../platform/host';
 import { markStartup } from './marks';
 
 export const kDemoThemeKey = 'kq-almanac.visual.d66';
@@ -64,6 +66,9 @@ export async function startInterface(parts: StartupParts): Promise<StartupOutcom
   if (!rootElement) throw new Error('找不到 #root');
   const root = createRoot(rootElement);
 
+  // Reading a large store file blocks the page for seconds: paint the waiting
+  // card first, inside the host, where that file is read.
+  if (isHostPresent()) flushSync(() => root.render(<StorageWaiting />));
   const probe = await probeStorage(store);
   if (!probe.ok) {
     flushSync(() => root.render(<StorageErrorScreen detail={probe.detail} newerProgram={probe.newerProgram} onRetry={parts.retry} />));

@@ -59,6 +59,17 @@ describe('probeStorage', () => {
     await vi.advanceTimersByTimeAsync(1);
     expect(await answer).toEqual({ ok: false, detail: '打开本地存储超时' });
   });
+
+  it('waits past 5000 ms for a store whose storage has answered and whose data is still being read', async () => {
+    vi.useFakeTimers();
+    let finish!: () => void;
+    const slow = () =>
+      ({ all: () => new Promise<[]>((r) => (finish = () => r([]))), answered: () => true }) as unknown as RecordStore;
+    const answer = probeStorage(slow);
+    await vi.advanceTimersByTimeAsync(8000);
+    finish();
+    expect(await answer).toEqual({ ok: true });
+  });
 });
 
 describe('repairDayPrecision', () => {

@@ -141,15 +141,15 @@ describe('loading the store file', () => {
   it('a refused set-aside fails the save and leaves the damaged file in place; the next save tries again', async () => {
     host.store = '{';
     host.backup = valid;
-    const realInvoke = host.invoke.bind(host);
+    const realHandle = host.handle.bind(host);
     let refuse = true;
-    host.invoke = async (command, args) => {
+    host.handle = async (command, args) => {
       if (command === 'set_aside_store' && refuse) {
         refuse = false;
         host.log.push(command);
         throw '保留损坏的数据文件失败：Permission denied (os error 13)';
       }
-      return realInvoke(command, args);
+      return realHandle(command, args);
     };
     await expect(saveRecord({ content: '新', shu: 3 })).rejects.toThrow('保留损坏的数据文件失败：Permission denied (os error 13)');
     expect(host.store).toBe('{');

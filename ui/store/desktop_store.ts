@@ -197,11 +197,16 @@ export class DesktopRecordStore implements RecordStore {
   // The run fell back from a damaged store.json: keep it aside before the
   // first save replaces it, since it may hold the newest edits.
   private setAsidePending = false;
+  private storeAnswered = false;
 
   private readonly host: HostCommands;
 
   constructor(invoke?: Invoke) {
     this.host = hostCommands(invoke);
+  }
+
+  answered(): boolean {
+    return this.storeAnswered;
   }
 
   async all(): Promise<StoredRecord[]> {
@@ -270,7 +275,11 @@ export class DesktopRecordStore implements RecordStore {
     const m = recordMessages();
     let store: Reading;
     try {
-      store = readAnswer(await this.host.loadStore(), m.storeFileLabel);
+      const answer = await this.host.loadStore();
+      this.storeAnswered = true;
+      // Let a waiting time limit see the answer before a large text is parsed.
+      await new Promise((r) => setTimeout(r, 0));
+      store = readAnswer(answer, m.storeFileLabel);
     } catch (e) {
       store = { reading: { state: 'host-error', message: messageOf(e) } };
     }

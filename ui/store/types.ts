@@ -59,6 +59,13 @@ export interface RecordStore {
    * so retrying after a refused write is not reported as done without writing.
    */
   flush(): Promise<void>;
+  /**
+   * True once the back-end's storage has answered the first load and only
+   * the page's own reading of the data is left (the desktop store's file has
+   * arrived); a start-up time limit then waits for that reading instead of
+   * calling the store unanswered.
+   */
+  answered?(): boolean;
 }
 
 /**

@@ -1,6 +1,6 @@
 // A stand-in for the desktop host's store commands: two files in memory, the
 // host's backup step, and a log of when each save started and was answered.
-import type { HostBridge } from '../../platform/host';
+import type { HostAnswer, HostBridge } from '../../platform/host';
 
 export class FakeHost implements HostBridge {
   store: string | null = null;
@@ -17,10 +17,19 @@ export class FakeHost implements HostBridge {
   private inFlight = 0;
   maxInFlight = 0;
 
-  async invoke(command: string, args: Record<string, unknown>): Promise<unknown> {
+  /** The host's envelope around `handle`. */
+  async invoke(command: string, args: Record<string, unknown>): Promise<HostAnswer> {
+    try {
+      return { ok: true, value: await this.handle(command, args) };
+    } catch (e) {
+      return { ok: false, error: e instanceof Error ? e.message : String(e) };
+    }
+  }
+
+  /** One command: its value, or a throw with the host's text. */
+  async handle(command: string, args: Record<string, unknown>): Promise<unknown> {
     this.log.push(command);
     if (command === 'load_store') {
-      // Bridges reject with the bare host text; the client must cope.
       if (this.loadError !== null) throw this.loadError;
       return this.store;
     }

@@ -1,0 +1,27 @@
+// libFuzzer target for what the program reads from outside: a store file's
+// bytes (the same reading serves the doctor and the import validator). The
+// grammar check and the value builder must agree on every text, and neither
+// may crash, whatever the nesting.
+//
+//   cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang -DVEYDRA_BUILD_FUZZERS=ON
+//   cmake --build build-fuzz --target veydra_store_text_fuzz
+//   build-fuzz/storage/veydra_store_text_fuzz -max_total_time=60 storage/fuzz/corpus
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "core/common/json_text.h"
+#include "core/records/store_load.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::string_view text(reinterpret_cast<const char*>(data), size);
+  std::string problem = veydra::core::jsonTextProblem(text);
+  std::string error;
+  auto value = veydra::core::readJsonText(text, &error, 0);
+  if (problem.empty() != value.has_value()) std::abort();
+  if (!value && error != problem) std::abort();
+  auto reading = veydra::core::records::readStoreFile(text, "桌面数据文件");
+  if (reading.state == veydra::core::records::FileState::kGood && !problem.empty()) std::abort();
+  return 0;
+}
