@@ -3,7 +3,7 @@
 // except that an edit keeps its loaded source while those three stay as read.
 // Its state and paths are useComposeForm; this is what it shows.
 import { Icon, RingEmblem, useHideBackToTop, type ComposePreset } from '../../frame';
-import { lotteryTypeOf, lotteryTypes, numberRoles, pad2, type Precision } from '../../core/vocabulary';
+import { lotteryTypes, numberRoles, pad2, type Precision } from '../../core/vocabulary';
 import { limitOf, useComposeForm, type ComposeFormProps } from './use_compose_form';
 import './compose.css';
 
@@ -15,8 +15,6 @@ export function ComposeForm(props: ComposeFormProps) {
   useHideBackToTop();
   if (!form.ready) return null;
   const limit = limitOf(fields.type, fields.role);
-  const typeLabel = lotteryTypeOf(fields.type)?.label ?? '';
-  const roleLabel = numberRoles().find((r) => r.key === fields.role)?.label ?? '';
 
   return (
     <div className="compose">
@@ -100,7 +98,7 @@ export function ComposeForm(props: ComposeFormProps) {
           </div>
           <div className="field__hint">
             来源：
-            {fields.numberText === '' ? '—' : `${typeLabel}${roleLabel} ${pad2(Number.parseInt(fields.numberText, 10))}`}
+            {form.sourceHint}
           </div>
           <hr className="field__rule" />
         </div>

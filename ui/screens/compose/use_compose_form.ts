@@ -102,6 +102,18 @@ function editedFields(record: StoredRecord): { fields: Fields; loaded: LoadedVal
   };
 }
 
+/**
+ * The source a save stores for `number`: an edit keeps the text it was loaded
+ * with while number, type and role stay as read; otherwise the composed one.
+ */
+function sourceFor(f: Fields, number: number, loaded: LoadedValues | null): string | null {
+  const keep = loaded !== null && loaded.shu === number && loaded.type === f.type && loaded.role === f.role;
+  return keep ? loaded.source : composeSource(f.type, f.role, number);
+}
+
+/** A time under 到分 only when one was typed; an empty time stores the day. */
+const precisionOf = (f: Fields): Precision => (f.timeOn && f.precision === 'minute' && f.time !== '' ? 'minute' : 'day');
+
 const snapshot = (f: Fields) =>
   JSON.stringify([f.description, f.numberText, f.type, f.role, f.timeOn, f.date, f.time, f.precision, f.carried]);
 
@@ -165,13 +177,11 @@ export function useComposeForm({ id, preset, onCancel, onSaved }: ComposeFormPro
     const numberText = fields.numberText.trim();
     const number = /^[0-9]+$/.test(numberText) ? Number.parseInt(numberText, 10) : NaN;
     if (!(number >= 1 && number <= limit)) return fail(`号码范围是 01–${pad2(limit)}`);
-    const loaded = loadedValues.current;
-    const keep = editing && loaded && loaded.shu === number && loaded.type === fields.type && loaded.role === fields.role;
-    const source = keep ? loaded.source : composeSource(fields.type, fields.role, number);
+    const source = sourceFor(fields, number, editing ? loadedValues.current : null);
+    const precision = precisionOf(fields);
     let occurred: string | null = null;
     if (fields.timeOn) {
-      const timeText = fields.precision === 'minute' && fields.time !== '' ? fields.time : null;
-      occurred = parseFormDate(fields.date, timeText);
+      occurred = parseFormDate(fields.date, precision === 'minute' ? fields.time : null);
       if (occurred === null) return fail('日期格式不对，请重新选择');
     }
     savingRef.current = true;
@@ -184,7 +194,7 @@ export function useComposeForm({ id, preset, onCancel, onSaved }: ComposeFormPro
           shu: number,
           source,
           occurred_at: occurred,
-          occurred_precision: fields.timeOn ? fields.precision : 'day',
+          occurred_precision: precision,
           ...fields.carried,
         },
         editing ? id : (createdId.current ?? undefined),
@@ -218,12 +228,15 @@ export function useComposeForm({ id, preset, onCancel, onSaved }: ComposeFormPro
       return;
     }
     setLeaveGuard(async () => {
-      const save = await dialogs.confirm('还有未保存的修改，是否保存？', {
+      const answer = await dialogs.ask('还有未保存的修改，是否保存？', {
         confirmLabel: '保存并离开',
         cancelLabel: '不保存',
         flat: true,
       });
-      return save ? await savePath() : true;
+      // Only a deliberate "不保存" throws the input away; Escape or a press
+      // beside the box keeps the user on the form.
+      if (answer === 'dismiss') return false;
+      return answer === 'confirm' ? await savePath() : true;
     });
   }, [dirty, dialogs, savePath]);
   useEffect(() => () => setLeaveGuard(null), []);
@@ -252,5 +265,11 @@ export function useComposeForm({ id, preset, onCancel, onSaved }: ComposeFormPro
   const chooseRole = (role: NumberRoleKey) =>
     change({ role, numberText: overLimit(fields.numberText, fields.type, role) ? '' : fields.numberText });
 
-  return { editing, ready, fields, error, saving, descriptionRef, change, chooseType, chooseRole, submit, cancel };
+  // The hint under the number names the source that saving stores.
+  const sourceHint =
+    fields.numberText === ''
+      ? '—'
+      : (sourceFor(fields, Number.parseInt(fields.numberText, 10), editing ? loadedValues.current : null) ?? '—');
+
+  return { editing, ready, fields, error, saving, descriptionRef, sourceHint, change, chooseType, chooseRole, submit, cancel };
 }

@@ -56,10 +56,13 @@ export function RecordsSection({ table, loaded, actions, busy, message, onDelete
     revealTableTop(tableArea.current);
   };
 
+  // A search that finds nothing among existing records says so, not that there are none.
+  const noHits = !!view && total === 0 && filter.hasQuery && view.filteredCount > 0;
   let description: string;
   if (!view) description = '载入中…';
+  else if (noHits) description = '没有相关记录';
   else if (total === 0) description = type === 'all' ? '还没有记录' : '这个分类还没有记录';
-  else description = `覆盖 ${view.shownDistinct} 个数 · 最近 ${view.shownLatest ? formatMonthDay(view.shownLatest) : ''}`;
+  else description = `覆盖 ${view.shownDistinct} 个数${view.shownLatest ? ` · 最近 ${formatMonthDay(view.shownLatest)}` : ''}`;
 
   const bulkDelete = async () => {
     if (selection.length > 0 && (await onBulkDelete([...selection]))) setSelection(() => []);
@@ -103,7 +106,7 @@ export function RecordsSection({ table, loaded, actions, busy, message, onDelete
         {!view ? (
           <p className="muted">载入中…</p>
         ) : total === 0 ? (
-          <p className="muted">没有记录</p>
+          <p className="muted">{noHits ? '没有相关记录' : '没有记录'}</p>
         ) : (
           <RecordsTable
             rows={view.rows ?? []}
