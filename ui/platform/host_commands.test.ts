@@ -85,8 +85,8 @@ describe('hostCommands', () => {
     (globalThis as { __veydraHost?: HostBridge }).__veydraHost = {
       invoke: async (command, args) => {
         calls.push([command, args]);
-        if (command === 'save_store') throw '替换数据文件失败：No space left on device (os error 28)';
-        return 'stored';
+        if (command === 'save_store') return { ok: false, error: '替换数据文件失败：No space left on device (os error 28)' };
+        return { ok: true, value: 'stored' };
       },
     };
     expect(await loadStore()).toBe('stored');
