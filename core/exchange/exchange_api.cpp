@@ -2,6 +2,7 @@
 #include "core/api/api.h"
 #include "core/exchange/exchange_json.h"
 #include "core/knowledge/knowledge_base.h"
+#include "core/predictions/predictions_json.h"
 
 namespace veydra::core::exchange {
 namespace {
@@ -79,9 +80,12 @@ void registerApi(ApiTable& t) {
     return mergePlanToJson(planImportWrites(recordsArg(a, "existing"), incoming, *mode, textArg(a, "now"), givenIds(a)));
   };
   t["buildExportDocument"] = [](const Json& a) {
-    std::vector<PredictionEntry> predictions;
+    std::vector<predictions::PredictionWithChoices> predictions;
     if (a.contains("predictions") && a["predictions"].is_array())
-      for (const auto& p : a["predictions"]) predictions.push_back(predictionEntryFromJson(p));
+      for (const auto& p : a["predictions"]) {
+        predictions::MergeItem item = predictions::mergeItemFromJson(p);
+        predictions.push_back({std::move(item.prediction), item.choices.value_or(predictions::Slots{})});
+      }
     const Json& tagNames = a.contains("tagNames") ? a["tagNames"] : Json::object();
     return exportDocumentToJson(buildExportDocument(recordsArg(a, "records"), textArg(a, "exportedAt"),
                                                     textArg(a, "appVersion"), exportNames(tagNames),

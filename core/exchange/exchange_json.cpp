@@ -1,5 +1,7 @@
 #include "core/exchange/exchange_json.h"
 
+#include "core/predictions/predictions_json.h"
+
 namespace veydra::core::exchange {
 namespace {
 
@@ -72,33 +74,10 @@ ImportRow importRowFromJson(const Json& row) {
   return r;
 }
 
-Json predictionEntryToJson(const PredictionEntry& entry) {
-  Json j{{"id", entry.id},
-         {"type", entry.type},
-         {"flat", entry.flat},
-         {"special", entry.special},
-         {"created_at", entry.createdAt}};
-  if (entry.choices) {
-    Json slots = Json::object();
-    for (const auto& [slot, id] : *entry.choices) slots[slot] = id;
-    j["choices"] = std::move(slots);
-  }
+Json mergeItemToJson(const predictions::MergeItem& item) {
+  Json j = predictions::predictionToJson(item.prediction);
+  if (item.choices) j["choices"] = predictions::slotsToJson(*item.choices);
   return j;
-}
-
-PredictionEntry predictionEntryFromJson(const Json& entry) {
-  PredictionEntry p;
-  p.id = entry.at("id").get<std::string>();
-  p.type = entry.at("type").get<std::string>();
-  p.flat = entry.at("flat").get<std::vector<int>>();
-  p.special = entry.at("special").get<std::vector<int>>();
-  p.createdAt = entry.at("created_at").get<std::string>();
-  if (auto it = entry.find("choices"); it != entry.end() && it->is_object()) {
-    SlotChoices slots;
-    for (auto s = it->begin(); s != it->end(); ++s) slots.emplace_back(s.key(), s->get<std::string>());
-    p.choices = std::move(slots);
-  }
-  return p;
 }
 
 Json importPlanToJson(const ImportPlan& plan, PlanRows rows) {
@@ -110,7 +89,7 @@ Json importPlanToJson(const ImportPlan& plan, PlanRows rows) {
     valid = Json::array();
     for (const auto& r : plan.valid) valid.push_back(importRowToJson(r));
     predictions = Json::array();
-    for (const auto& p : plan.predictions) predictions.push_back(predictionEntryToJson(p));
+    for (const auto& p : plan.predictions) predictions.push_back(mergeItemToJson(p));
   }
   return Json{{"ok", plan.ok},         {"total", plan.total},       {"valid", std::move(valid)},
               {"predictions", std::move(predictions)}, {"errors", std::move(errors)},
@@ -191,7 +170,7 @@ Json exportDocumentToJson(const ExportDocument& document) {
   doc["records"] = std::move(records);
   if (!document.predictions.empty()) {
     Json predictions = Json::array();
-    for (const auto& p : document.predictions) predictions.push_back(predictionEntryToJson(p));
+    for (const auto& p : document.predictions) predictions.push_back(predictions::predictionWithChoicesToJson(p));
     doc["predictions"] = std::move(predictions);
   }
   return doc;

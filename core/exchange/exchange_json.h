@@ -16,8 +16,8 @@ namespace veydra::core::exchange {
 Json importIssueToJson(const ImportIssue& issue);
 Json importRowToJson(const ImportRow& row);
 ImportRow importRowFromJson(const Json& row);
-Json predictionEntryToJson(const PredictionEntry& entry);
-PredictionEntry predictionEntryFromJson(const Json& entry);
+// An accepted prediction: the five fields, and `choices` when it has them.
+Json mergeItemToJson(const predictions::MergeItem& item);
 
 // kRows lists the valid rows and predictions; kCounts only counts them.
 enum class PlanRows { kRows, kCounts };

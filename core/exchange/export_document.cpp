@@ -33,7 +33,7 @@ std::optional<std::string> exportDate(const Record& record) {
 
 ExportDocument buildExportDocument(const std::vector<Record>& records, std::string_view exportedAtIso,
                                    std::string_view appVersion, const ExportNames& names,
-                                   std::vector<PredictionEntry> predictions) {
+                                   std::vector<predictions::PredictionWithChoices> predictions) {
   ExportDocument doc;
   doc.exportedAt = std::string(exportedAtIso);
   doc.appVersion = std::string(appVersion);
@@ -62,8 +62,6 @@ ExportDocument buildExportDocument(const std::vector<Record>& records, std::stri
     row.deletedAt = r.deletedAt;
     doc.records.push_back(std::move(row));
   }
-  for (auto& p : predictions)
-    if (!p.choices) p.choices = SlotChoices{};
   doc.predictions = std::move(predictions);
   return doc;
 }

@@ -40,7 +40,7 @@ struct ExportDocument {
   std::string appVersion;
   std::vector<std::pair<std::string, std::string>> sources;  // id, text
   std::vector<ExportRow> records;
-  std::vector<PredictionEntry> predictions;
+  std::vector<predictions::PredictionWithChoices> predictions;
 };
 
 // The three name adapters: tag id → name (the id itself when unknown);
@@ -51,12 +51,11 @@ struct ExportNames {
   std::function<std::optional<std::string>(std::string_view)> guaName;
 };
 
-// `records` in store order; `predictions` with their choices (each entry's
-// `choices` written, empty when absent). The minute form of `date` is the
+// `records` in store order; `predictions` as predictionsWithChoices lists them. The minute form of `date` is the
 // local wall time of the process's (or the browser's) time zone.
 ExportDocument buildExportDocument(const std::vector<Record>& records, std::string_view exportedAtIso,
                                    std::string_view appVersion, const ExportNames& names,
-                                   std::vector<PredictionEntry> predictions);
+                                   std::vector<predictions::PredictionWithChoices> predictions);
 
 // The `date` of a record row: YYYY-MM-DD for day precision, the local
 // YYYY-MM-DD HH:mm otherwise; nullopt without an occurrence.

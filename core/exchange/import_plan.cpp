@@ -6,7 +6,8 @@
 #include "core/common/time.h"
 #include "core/common/utf.h"
 #include "core/exchange/js_values.h"
-#include "core/exchange/prediction_check.h"
+#include "core/predictions/numbers.h"
+#include "core/predictions/type_rules.h"
 #include "core/records/validation.h"
 
 namespace veydra::core::exchange {
@@ -116,45 +117,44 @@ class Reader {
     const Json* id = member(entry, "id");
     const Json* type = member(entry, "type");
     std::string trimmedId = id && id->is_string() ? trimJs(id->get_ref<const std::string&>()) : "";
-    if (trimmedId.empty() || accepted.contains(trimmedId) || !type || !type->is_string() ||
-        !isPredictionType(type->get_ref<const std::string&>()))
-      return warn(kPredictionNoIdOrType, 0, at);
+    const predictions::TypeRule* rule =
+        type && type->is_string() ? predictions::findTypeRule(type->get_ref<const std::string&>()) : nullptr;
+    if (trimmedId.empty() || accepted.contains(trimmedId) || !rule) return warn(kPredictionNoIdOrType, 0, at);
     const Json* flat = member(entry, "flat");
     const Json* special = member(entry, "special");
     if (!flat || !flat->is_array() || !special || !special->is_array()) return warn(kPredictionNoNumbers, 0, at);
     std::vector<double> flatNumbers, specialNumbers;
     if (!numbersOf(*flat, flatNumbers) || !numbersOf(*special, specialNumbers))
       return warn(kPredictionNumberNotNumber, 0, at);
-    const std::string& typeKey = type->get_ref<const std::string&>();
-    if (auto problem = checkPredictionNumbers(typeKey, flatNumbers, specialNumbers))
+    if (auto problem = predictions::checkPredictionNumbers(*rule, flatNumbers, specialNumbers))
       return warn(kPredictionNumbersInvalid, 0, {{"i", count(i)}, {"message", *problem}});
     const Json* created = member(entry, "created_at");
     std::optional<EpochMs> createdMs;
     if (created && created->is_string()) createdMs = parseIsoTimestamp(trimJs(created->get_ref<const std::string&>()));
     if (!createdMs) return warn(kPredictionNoCreatedAt, 0, at);
 
-    PredictionEntry accepted_entry;
-    accepted_entry.id = trimmedId;
-    accepted_entry.type = typeKey;
-    for (double n : flatNumbers) accepted_entry.flat.push_back(static_cast<int>(n));
-    for (double n : specialNumbers) accepted_entry.special.push_back(static_cast<int>(n));
-    accepted_entry.createdAt = formatIsoTimestamp(*createdMs);
+    predictions::MergeItem item;
+    item.prediction.id = trimmedId;
+    item.prediction.type = std::string(rule->key);
+    for (double n : flatNumbers) item.prediction.flat.push_back(static_cast<int>(n));
+    for (double n : specialNumbers) item.prediction.special.push_back(static_cast<int>(n));
+    item.prediction.created_at = formatIsoTimestamp(*createdMs);
     const Json* choices = member(entry, "choices");
     if (!missingOrNull(choices)) {
       if (!choices->is_object()) {
         warn(kPredictionChoicesIgnored, 0, at);
       } else {
-        SlotChoices slots;
+        predictions::Slots slots;
         for (auto it : memberOrder(*choices)) {
           if (!isSlotKey(it.key()) || !it->is_string()) continue;
           std::string recordId = trimJs(it->get_ref<const std::string&>());
-          if (!recordId.empty()) slots.emplace_back(it.key(), std::move(recordId));
+          if (!recordId.empty()) slots.set(it.key(), std::move(recordId));
         }
-        accepted_entry.choices = std::move(slots);
+        item.choices = std::move(slots);
       }
     }
     accepted.insert(trimmedId);
-    plan_.predictions.push_back(std::move(accepted_entry));
+    plan_.predictions.push_back(std::move(item));
   }
 
   static bool isSlotKey(std::string_view key) {

@@ -20,6 +20,7 @@
 
 #include "core/common/json.h"
 #include "core/exchange/import_messages.h"
+#include "core/predictions/prediction.h"
 
 namespace veydra::core::exchange {
 
@@ -54,24 +55,12 @@ struct ImportRow {
   std::optional<std::string> deletedAt;
 };
 
-// Slot key ("flat-0", "special-1") → record id, in the file's order.
-using SlotChoices = std::vector<std::pair<std::string, std::string>>;
-
-// A prediction entry of an export document, as read and as written.
-struct PredictionEntry {
-  std::string id;
-  std::string type;
-  std::vector<int> flat;
-  std::vector<int> special;
-  std::string createdAt;
-  std::optional<SlotChoices> choices;
-};
-
 struct ImportPlan {
   bool ok = false;
   std::size_t total = 0;
   std::vector<ImportRow> valid;
-  std::vector<PredictionEntry> predictions;
+  // The accepted entries, with `choices` when the entry had a usable object.
+  std::vector<predictions::MergeItem> predictions;
   std::vector<ImportIssue> errors;
   std::vector<ImportIssue> warnings;
   std::string summary;
