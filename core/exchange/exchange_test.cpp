@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/exchange/exchange_json.h"
+#include "core/common/utf.h"
 #include "core/knowledge/knowledge_base.h"
 #include "core/records/tag_names.h"
 
@@ -80,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RefusedText{"cut short", R"({"format":"kq-almanac-kb","version":1,"records":[)"},
         RefusedText{"empty", ""},
-        RefusedText{"a number beyond double range", R"({"format":"kq-almanac-kb","version":1e400,"records":[]})"},
+        RefusedText{"a NUL after the value", std::string(R"({"format":"kq-almanac-kb","version":1,"records":[]})") + '\0'},
         RefusedText{"invalid UTF-8 in a text", "{\"format\":\"kq-almanac-kb\",\"version\":1,\"records\":[{\"content\":\"\xff\",\"shu\":1}]}"},
         RefusedText{"an array nested 100000 deep", nested(100000)},
         RefusedText{"a member nested 100000 deep",
@@ -91,6 +92,25 @@ INSTANTIATE_TEST_SUITE_P(
       for (char c : info.param.note) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
       return name;
     });
+
+// JSON.parse reads these, so validation answers for the values they hold.
+TEST(ImportReading, NumbersBeyondDoubleRangeAreInfinitiesAndLoneSurrogatesAreText) {
+  ImportPlan version = parseImportText(R"({"format":"kq-almanac-kb","version":1e400,"records":[]})", {});
+  ASSERT_EQ(version.errors.size(), 1u);
+  EXPECT_EQ(version.errors[0].code, "format_version_bad");
+
+  ImportPlan rows = parseImportText(
+      R"({"format":"kq-almanac-kb","version":1,"records":[{"content":"a","shu":1e400},{"content":"\ud83d鸟","shu":-1e400},
+          {"content":"\udc00","shu":1,"tags":["\ud800"]}]})",
+      {});
+  ASSERT_EQ(rows.errors.size(), 2u);
+  EXPECT_EQ(rows.errors[0].code, "shu_invalid");
+  EXPECT_EQ(rows.errors[1].code, "shu_invalid");
+  ASSERT_EQ(rows.valid.size(), 1u);
+  EXPECT_EQ(codePointCount(rows.valid[0].content), 1u);
+  // Written out, a lone surrogate becomes U+FFFD as the interface's well-formed texts have it.
+  EXPECT_EQ(toCompactJson(importRowToJson(rows.valid[0])["tags"]), "[\"\xEF\xBF\xBD\"]");
+}
 
 Record storedRecord(std::string id, std::string content, int shu) {
   Record r;
