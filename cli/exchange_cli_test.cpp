@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/common/json.h"
+#include "storage/data_folder_lock.h"
 
 namespace {
 
@@ -135,6 +136,145 @@ TEST_F(ExchangeCli, CheckOfAFileThatCannotBeReadSaysWhyAndUsageErrorsAnswerTwo) 
   EXPECT_EQ(run({"check"}).status, 2);
   EXPECT_EQ(run({"check", "a.json", "b.json"}).status, 2);
   EXPECT_EQ(run({"check", "a.json", "--strict"}).status, 2);
+}
+
+const char* kStore = R"({"format":"kq-almanac-store","version":1,"records":[
+  {"id":"rec.a","content":"门口两只喜鹊","source":" 澳术平码 12 ","shu":12,"occurred_at":"2026-10-24T00:30:00.000Z","occurred_precision":"minute","derivation":"数了两遍","tag_ids":["tag.1","tag.gone"],"symbol_ids":["sym.028"],"gua_ids":["hx.0003"],"created_at":"2026-01-01T00:00:00.000Z","updated_at":"2026-01-01T00:00:00.000Z","deleted_at":null},
+  {"id":"rec.t","content":"删掉的","source":null,"shu":3,"occurred_at":null,"occurred_precision":"day","derivation":null,"tag_ids":[],"symbol_ids":[],"gua_ids":[],"created_at":"2026-01-01T00:00:00.000Z","updated_at":"2026-02-01T00:00:00.000Z","deleted_at":"2026-02-01T00:00:00.000Z"}],
+ "tags":[{"id":"tag.1","name":"鸟","color":null,"created_at":"2026-01-01T00:00:00.000Z"}],"updated_at":"2026-02-01T00:00:00.000Z"})";
+
+TEST_F(ExchangeCli, ExportWritesTheDocumentOfTheDataFolderWithoutPredictions) {
+  fs::create_directories(dir_ / "data");
+  write("data/store.json", kStore);
+  CliRun r = run({"export", "--data-dir", (dir_ / "data").string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  Json doc = Json::parse(r.out);
+  EXPECT_EQ(doc["format"], "kq-almanac-kb");
+  EXPECT_EQ(doc["app_version"], "v1.1.0");
+  EXPECT_EQ(doc["sources"], Json::parse(R"([{"id":"src.001","text":"澳术平码 12"}])"));
+  EXPECT_EQ(doc["records"], Json::parse(R"([
+    {"id":"rec.a","content":"门口两只喜鹊","source_id":"src.001","shu":12,"tags":["鸟","tag.gone"],"symbols":["马"],
+     "guas":["水雷屯"],"date":"2026-10-24 08:30","derivation":"数了两遍"},
+    {"id":"rec.t","content":"删掉的","shu":3,"tags":[],"symbols":[],"guas":[],"deleted_at":"2026-02-01T00:00:00.000Z"}])"));
+  EXPECT_FALSE(doc.contains("predictions"));
+  EXPECT_NE(r.err.find("推算"), std::string::npos) << r.err;
+
+  // -o writes the same text, two-space indented as the program saves it.
+  CliRun toFile = run({"export", "--data-dir", (dir_ / "data").string(), "-o", (dir_ / "out.json").string()});
+  ASSERT_EQ(toFile.status, 0) << toFile.err;
+  Json saved = Json::parse(slurp(dir_ / "out.json"));
+  saved["exported_at"] = doc["exported_at"];
+  EXPECT_EQ(saved, doc);
+  EXPECT_EQ(slurp(dir_ / "out.json").substr(0, 30), "{\n  \"format\": \"kq-almanac-kb\",");
+}
+
+TEST_F(ExchangeCli, ExportOfAnEmptyFolderIsAnEmptyDocumentAndAnUnusableStoreFails) {
+  fs::create_directories(dir_ / "empty");
+  CliRun empty = run({"export", "--data-dir", (dir_ / "empty").string()});
+  ASSERT_EQ(empty.status, 0) << empty.err;
+  Json doc = Json::parse(empty.out);
+  EXPECT_EQ(doc["records"], Json::array());
+  EXPECT_FALSE(doc.contains("sources"));
+
+  fs::create_directories(dir_ / "bad");
+  write("bad/store.json", "{");
+  CliRun bad = run({"export", "--data-dir", (dir_ / "bad").string()});
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_EQ(bad.err, "veydra-cli: 桌面数据文件 不是有效的 JSON\n");
+  EXPECT_EQ(run({"export", "extra"}).status, 2);
+  EXPECT_EQ(run({"export", "-o"}).status, 2);
+}
+
+TEST_F(ExchangeCli, ImportMergesAndReplacesThroughTheAtomicSaveAndDryRunWritesNothing) {
+  fs::path data = dir_ / "data";
+  fs::create_directories(data);
+  write("data/store.json", kStore);
+  std::string in = write("in.json", R"({"format":"kq-almanac-kb","version":1,"records":[
+      {"id":"rec.a","content":"门口两只喜鹊","shu":12,"date":"2026-10-24","tags":["鸟"]},
+      {"id":"rec.t","content":"删掉的","shu":3},
+      {"content":"新的一条","shu":5,"tags":["新"]},
+      {"content":"坏的","shu":"x"}]})");
+
+  CliRun dry = run({"import", in, "--mode", "merge", "--data-dir", data.string(), "--dry-run"});
+  EXPECT_EQ(dry.status, 0) << dry.err;
+  EXPECT_EQ(dry.out,
+            "共 4 条：可用 3 条，有问题 1 处。\n第 4 条：术（数）必须是 0–100 之间的整数。\n"
+            "新增 1 条 · 更新 1 条 · 未变 1 条 · 保留原有 2 条（导入后共 3 条）。\n新建标签 1 个。\n试运行：没有写入任何文件。\n");
+  EXPECT_EQ(slurp(data / "store.json"), kStore);
+  EXPECT_FALSE(fs::exists(data / "store.json.bak"));
+
+  CliRun merge = run({"import", in, "--mode", "merge", "--data-dir", data.string()});
+  ASSERT_EQ(merge.status, 0) << merge.err;
+  Json store = Json::parse(slurp(data / "store.json"));
+  ASSERT_EQ(store["records"].size(), 3u);
+  EXPECT_EQ(store["records"][0]["occurred_at"], "2026-10-24T12:00:00.000Z");
+  EXPECT_EQ(store["records"][0]["tag_ids"], Json::array({"tag.1"}));
+  EXPECT_EQ(store["records"][1]["deleted_at"], "2026-02-01T00:00:00.000Z");  // never revived
+  EXPECT_EQ(store["records"][2]["content"], "新的一条");
+  EXPECT_EQ(store["tags"].size(), 2u);
+  // The previous valid store is the backup, as after any save of the program.
+  EXPECT_EQ(slurp(data / "store.json.bak"), kStore);
+
+  CliRun replace = run({"import", in, "--mode", "replace", "--data-dir", data.string()});
+  ASSERT_EQ(replace.status, 0) << replace.err;
+  EXPECT_NE(replace.out.find("清空原有 3 条，导入 3 条。"), std::string::npos) << replace.out;
+  store = Json::parse(slurp(data / "store.json"));
+  EXPECT_EQ(store["records"].size(), 3u);
+  EXPECT_TRUE(store["records"][1]["deleted_at"].is_null());
+  EXPECT_EQ(store["tags"].size(), 2u);
+}
+
+TEST_F(ExchangeCli, ImportRefusesWhileTheProgramHoldsTheDataFolder) {
+  fs::path data = dir_ / "data";
+  fs::create_directories(data);
+  write("data/store.json", kStore);
+  std::string in = write("in.json", R"({"format":"kq-almanac-kb","version":1,"records":[{"content":"新","shu":1}]})");
+  {
+    auto held = veydra::storage::DataFolderLock::acquire(data, "Veydra");
+    ASSERT_TRUE(held.ok) << held.error;
+    CliRun refused = run({"import", in, "--mode", "merge", "--data-dir", data.string()});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("没有写入："), std::string::npos) << refused.err;
+    EXPECT_NE(refused.err.find("Veydra"), std::string::npos) << refused.err;
+    EXPECT_EQ(slurp(data / "store.json"), kStore);
+    // A dry run only reads, and may run beside the program.
+    EXPECT_EQ(run({"import", in, "--mode", "merge", "--data-dir", data.string(), "--dry-run"}).status, 0);
+  }
+  EXPECT_EQ(run({"import", in, "--mode", "merge", "--data-dir", data.string()}).status, 0);
+  EXPECT_EQ(Json::parse(slurp(data / "store.json"))["records"].size(), 3u);
+}
+
+struct ImportRefusal {
+  std::string note;
+  std::vector<std::string> words;
+  int status;
+};
+
+TEST_F(ExchangeCli, ImportOfNothingUsableOrWithBadUsageWritesNothing) {
+  fs::path data = dir_ / "data";
+  fs::create_directories(data);
+  write("data/store.json", kStore);
+  std::string refusedFile = write("refused.json", R"({"format":"kq-almanac-kb","version":2,"records":[]})");
+  std::string good = write("good.json", R"({"format":"kq-almanac-kb","version":1,"records":[{"content":"新","shu":1}]})");
+  const std::vector<ImportRefusal> cases = {
+      {"a file refused as a whole", {"import", refusedFile, "--mode", "merge"}, 1},
+      {"no mode", {"import", good}, 2},
+      {"an unknown mode", {"import", good, "--mode", "append"}, 2},
+      {"no file", {"import", "--mode", "merge"}, 2},
+      {"a missing file", {"import", (dir_ / "nope.json").string(), "--mode", "merge"}, 1},
+  };
+  for (auto c : cases) {
+    c.words.insert(c.words.end(), {"--data-dir", data.string()});
+    CliRun r = run(c.words);
+    EXPECT_EQ(r.status, c.status) << c.note << "\n" << r.out << r.err;
+    EXPECT_EQ(slurp(data / "store.json"), kStore) << c.note;
+  }
+  // A store.json the program would pass over for its backup is not replaced.
+  write("data/store.json", "{");
+  write("data/store.json.bak", kStore);
+  CliRun fallback = run({"import", good, "--mode", "merge", "--data-dir", data.string()});
+  EXPECT_EQ(fallback.status, 1);
+  EXPECT_EQ(slurp(data / "store.json"), "{");
 }
 
 }  // namespace
