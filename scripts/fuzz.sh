@@ -17,7 +17,15 @@ cmake --build build-fuzz -j "${VEYDRA_FUZZ_JOBS:-8}" --target veydra_fuzz_parse_
 corpus=build-fuzz/corpus/import
 mkdir -p "$corpus"
 cd build-fuzz
+log=fuzz-last.log
 # -timeout: an input that takes longer than this is a hang.
-./core/tests/fuzz/veydra_fuzz_parse_import_text -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 \
+if ./core/tests/fuzz/veydra_fuzz_parse_import_text -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 \
   -max_len=1048576 -dict=../core/tests/fuzz/export.dict -print_final_stats=1 \
-  "../$corpus" ../core/tests/fuzz/seeds/import
+  "../$corpus" ../core/tests/fuzz/seeds/import >"$log" 2>&1; then
+  grep -E '^(Done|stat::)' "$log"
+else
+  status=$?
+  tail -n 80 "$log"
+  echo "fuzzing found a failure; the input is in build-fuzz/ (crash-*, timeout-*, oom-*), the log in build-fuzz/$log"
+  exit "$status"
+fi
