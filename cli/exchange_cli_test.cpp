@@ -85,10 +85,12 @@ TEST_F(ExchangeCli, CheckPrintsTheSummaryAndAnswersWhetherTheFileIsOk) {
   const std::vector<CheckCase> cases = {
       {"a good file", R"({"format":"kq-almanac-kb","version":1,"records":[{"content":"a","shu":1}]})", 0,
        "共 1 条，全部可用。"},
-      {"warnings only", R"({"format":"kq-almanac-kb","version":1,"records":[{"content":"a","shu":1,"symbols":["独角兽"]}]})",
-       0, "共 1 条，全部可用（1 处提示）。"},
-      {"a bad row", R"({"format":"kq-almanac-kb","version":1,"records":[{"content":"a","shu":"7a"},{"content":"b","shu":2}]})",
-       1, "共 2 条：可用 1 条，有问题 1 处。"},
+      {"warnings only",
+       R"({"format":"kq-almanac-kb","version":1,"records":[{"content":"a","shu":1,"symbols":["独角兽"]}]})", 0,
+       "共 1 条，全部可用（1 处提示）。"},
+      {"a bad row",
+       R"({"format":"kq-almanac-kb","version":1,"records":[{"content":"a","shu":"7a"},{"content":"b","shu":2}]})", 1,
+       "共 2 条：可用 1 条，有问题 1 处。"},
       {"not JSON", "{", 1, "文件不是有效的 JSON，无法读取。"},
       {"a store file", R"({"format":"kq-almanac-store","version":1,"records":[],"tags":[]})", 1,
        "这不是本应用的导入文件（format 应为「kq-almanac-kb」，实际是「kq-almanac-store」）。"},
@@ -113,9 +115,10 @@ TEST_F(ExchangeCli, CheckListsEveryIssueWithRowFieldLevelCodeMessageAndValue) {
 }
 
 TEST_F(ExchangeCli, CheckJsonIsThePlanWithCountsInsteadOfRows) {
-  CliRun r = run({"check", write("in.json", R"({"format":"kq-almanac-kb","version":1,"records":[{"content":"a","shu":1},{"shu":1}],
+  CliRun r = run(
+      {"check", write("in.json", R"({"format":"kq-almanac-kb","version":1,"records":[{"content":"a","shu":1},{"shu":1}],
       "predictions":[{"id":"p","type":"hk","flat":[1,2,3,4,5,6],"special":[7],"created_at":"2026-01-01T00:00:00Z"}]})"),
-                  "--json"});
+       "--json"});
   EXPECT_EQ(r.status, 1);
   Json plan = Json::parse(r.out);
   EXPECT_EQ(plan, Json::parse(R"({"ok":false,"total":2,"valid":1,"predictions":1,
@@ -199,7 +202,8 @@ TEST_F(ExchangeCli, ImportMergesAndReplacesThroughTheAtomicSaveAndDryRunWritesNo
   EXPECT_EQ(dry.status, 0) << dry.err;
   EXPECT_EQ(dry.out,
             "共 4 条：可用 3 条，有问题 1 处。\n第 4 条：术（数）必须是 0–100 之间的整数。\n"
-            "新增 1 条 · 更新 1 条 · 未变 1 条 · 保留原有 2 条（导入后共 3 条）。\n新建标签 1 个。\n试运行：没有写入任何文件。\n");
+            "新增 1 条 · 更新 1 条 · 未变 1 条 · 保留原有 2 条（导入后共 3 条）。\n新建标签 1 "
+            "个。\n试运行：没有写入任何文件。\n");
   EXPECT_EQ(slurp(data / "store.json"), kStore);
   EXPECT_FALSE(fs::exists(data / "store.json.bak"));
 
@@ -255,7 +259,8 @@ TEST_F(ExchangeCli, ImportOfNothingUsableOrWithBadUsageWritesNothing) {
   fs::create_directories(data);
   write("data/store.json", kStore);
   std::string refusedFile = write("refused.json", R"({"format":"kq-almanac-kb","version":2,"records":[]})");
-  std::string good = write("good.json", R"({"format":"kq-almanac-kb","version":1,"records":[{"content":"新","shu":1}]})");
+  std::string good = write("good.json",
+                           R"({"format":"kq-almanac-kb","version":1,"records":[{"content":"新","shu":1}]})");
   const std::vector<ImportRefusal> cases = {
       {"a file refused as a whole", {"import", refusedFile, "--mode", "merge"}, 1},
       {"no mode", {"import", good}, 2},

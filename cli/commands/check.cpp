@@ -14,8 +14,8 @@ using core::Json;
 
 int runCheck(Args& args, Io& io);
 
-const Registration kCheck{{"check", "FILE [--json]",
-                           "按导入的规则检查一份导出文件：能用多少条、哪几条有问题、为什么", runCheck}};
+const Registration kCheck{
+    {"check", "FILE [--json]", "按导入的规则检查一份导出文件：能用多少条、哪几条有问题、为什么", runCheck}};
 
 std::string rowLabel(std::size_t row) { return row == 0 ? "整个文件" : "第 " + std::to_string(row) + " 条"; }
 

@@ -11,16 +11,16 @@ namespace {
 
 using core::Json;
 
-core::FileReading readingOf(const storage::Outcome<std::optional<std::string>>& loaded, std::string_view label,
-                            std::optional<core::StoreDocument>& document, const std::string& now) {
-  if (!loaded.ok) return {core::FileState::kHostError, loaded.error};
-  if (!*loaded.value) return {core::FileState::kMissing, {}};
+core::records::FileReading readingOf(const storage::Outcome<std::optional<std::string>>& loaded, std::string_view label,
+                                     std::optional<core::records::StoreDocument>& document, const std::string& now) {
+  if (!loaded.ok) return {core::records::FileState::kHostError, loaded.error};
+  if (!*loaded.value) return {core::records::FileState::kMissing, {}};
   const std::string& text = **loaded.value;
-  if (text.empty()) return {core::FileState::kEmpty, {}};
-  auto read = core::readStoreDocument(text, label, now);
-  if (!read.ok) return {core::FileState::kBad, read.error};
+  if (text.empty()) return {core::records::FileState::kEmpty, {}};
+  auto read = core::records::readStoreDocument(text, label, now);
+  if (!read.ok) return {core::records::FileState::kBad, read.error};
   document = std::move(*read.value);
-  return {core::FileState::kGood, {}};
+  return {core::records::FileState::kGood, {}};
 }
 
 }  // namespace
@@ -30,20 +30,27 @@ bool readDesktopStore(const std::optional<std::string>& dataDir, DesktopStore& o
   if (dataDir) folder = std::filesystem::path(*dataDir);
   storage::StoreService service(folder);
   const std::string now = nowIso();
-  std::optional<core::StoreDocument> store, backup;
-  core::FileReading storeReading = readingOf(service.loadStore(), core::kStoreFileLabel, store, now);
-  core::StoreLoadDecision decision = core::decideStoreLoad(storeReading, std::nullopt);
-  if (decision.choice == core::StoreLoadChoice::kNeedBackup) {
-    core::FileReading backupReading = readingOf(service.loadStoreBackup(), core::kStoreBackupLabel, backup, now);
-    decision = core::decideStoreLoad(storeReading, backupReading);
+  std::optional<core::records::StoreDocument> store, backup;
+  core::records::FileReading storeReading = readingOf(service.loadStore(), core::records::kStoreFileLabel, store, now);
+  core::records::StoreLoadDecision decision = core::records::decideStoreLoad(storeReading, std::nullopt);
+  if (decision.choice == core::records::StoreLoadChoice::kNeedBackup) {
+    core::records::FileReading backupReading = readingOf(service.loadStoreBackup(), core::records::kStoreBackupLabel,
+                                                         backup, now);
+    decision = core::records::decideStoreLoad(storeReading, backupReading);
   }
-  const core::StoreDocument* document = nullptr;
+  const core::records::StoreDocument* document = nullptr;
   switch (decision.choice) {
-    case core::StoreLoadChoice::kUseStore: document = &*store; out.file = std::string(storage::kStoreFileName); break;
-    case core::StoreLoadChoice::kUseBackup: document = &*backup; out.file = std::string(storage::kBackupFileName); break;
-    case core::StoreLoadChoice::kFresh: break;
-    case core::StoreLoadChoice::kFail:
-    case core::StoreLoadChoice::kNeedBackup:
+    case core::records::StoreLoadChoice::kUseStore:
+      document = &*store;
+      out.file = std::string(storage::kStoreFileName);
+      break;
+    case core::records::StoreLoadChoice::kUseBackup:
+      document = &*backup;
+      out.file = std::string(storage::kBackupFileName);
+      break;
+    case core::records::StoreLoadChoice::kFresh: break;
+    case core::records::StoreLoadChoice::kFail:
+    case core::records::StoreLoadChoice::kNeedBackup:
       io.err << "veydra-cli: " << (decision.error.empty() ? storeReading.message : decision.error) << '\n';
       return false;
   }

@@ -15,7 +15,7 @@
 namespace veydra::cli {
 
 struct DesktopStore {
-  core::StoreDocument document;
+  core::records::StoreDocument document;
   std::string file;  // which file was read: "store.json", "store.json.bak" or "" (none yet)
 };
 

@@ -22,7 +22,7 @@ core::Result<std::string> readImportFile(const std::string& path) {
 }
 
 core::exchange::ImportOptions builtInImportOptions() {
-  const auto& kb = core::knowledgeLookups();
+  const auto& kb = core::knowledge::knowledgeLookups();
   core::exchange::ImportOptions options;
   options.knownSymbols.emplace(kb.knownSymbols().begin(), kb.knownSymbols().end());
   options.knownGuas.emplace(kb.knownGuas().begin(), kb.knownGuas().end());

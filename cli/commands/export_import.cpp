@@ -30,15 +30,14 @@ int runExport(Args& args, Io& io);
 int runImport(Args& args, Io& io);
 
 const Registration kExport{{"export", "[--data-dir DIR] [-o FILE]",
-                            "把桌面数据文件里的全部记录（含已删除的）写成导出文件（JSON），不带推算",
-                            runExport}};
+                            "把桌面数据文件里的全部记录（含已删除的）写成导出文件（JSON），不带推算", runExport}};
 const Registration kImport{{"import", "FILE --mode merge|replace [--data-dir DIR] [--dry-run]",
                             "把导出文件合并或全量覆盖进桌面数据文件；程序运行时拒绝写入", runImport}};
 
 constexpr std::string_view kExportNoPredictions =
     "说明：推算存在程序窗口的网页存储里，不在数据文件中，这份导出只有记录和标签名；要连推算一起导出，请在程序里导出。";
 
-class SystemRandom : public core::RandomSource {
+class SystemRandom : public core::records::RandomSource {
  public:
   bool secureBytes(std::array<std::uint8_t, 16>& out) override { return RAND_bytes(out.data(), 16) == 1; }
   std::uint32_t uniform(std::uint32_t bound) override {
@@ -56,18 +55,18 @@ core::EpochMs nowMs() {
 std::map<std::string, std::string, std::less<>> tagNamesOf(const Json& tags) {
   std::map<std::string, std::string, std::less<>> names;
   for (const Json& row : tags) {
-    core::Tag t = core::tagFromJson(row);
+    core::records::Tag t = core::records::tagFromJson(row);
     names[t.id] = t.name;
   }
   return names;
 }
 
-std::string exportText(const core::StoreDocument& store, const std::string& at) {
-  std::vector<core::Record> records;
+std::string exportText(const core::records::StoreDocument& store, const std::string& at) {
+  std::vector<core::records::Record> records;
   records.reserve(store.records.size());
-  for (const Json& row : store.records) records.push_back(core::recordFromJson(row));
+  for (const Json& row : store.records) records.push_back(core::records::recordFromJson(row));
   auto names = tagNamesOf(store.tags);
-  const core::KnowledgeLookups& kb = core::knowledgeLookups();
+  const core::knowledge::KnowledgeLookups& kb = core::knowledge::knowledgeLookups();
   ex::ExportNames adapters{[&](std::string_view id) {
                              auto it = names.find(id);
                              return it == names.end() ? std::string(id) : it->second;
@@ -108,7 +107,7 @@ int runExport(Args& args, Io& io) {
 }
 
 // putMany and replaceAll of the program's desktop store, on the document's rows.
-void writeRecords(core::StoreDocument& store, const ex::MergePlan& plan) {
+void writeRecords(core::records::StoreDocument& store, const ex::MergePlan& plan) {
   if (plan.mode == ex::ImportMode::kReplace) store.records = Json::array();
   std::map<std::string, std::size_t> at;
   for (std::size_t i = 0; i < store.records.size(); ++i) {
@@ -116,10 +115,10 @@ void writeRecords(core::StoreDocument& store, const ex::MergePlan& plan) {
     if (row.is_object() && row.contains("id") && row["id"].is_string()) at.emplace(row["id"].get<std::string>(), i);
   }
   for (const auto* list : {&plan.insert, &plan.update})
-    for (const core::Record& r : *list) {
+    for (const core::records::Record& r : *list) {
       auto [it, added] = at.try_emplace(r.id, store.records.size());
-      if (added) store.records.push_back(core::recordToJson(r));
-      else store.records[it->second] = core::recordToJson(r);
+      if (added) store.records.push_back(core::records::recordToJson(r));
+      else store.records[it->second] = core::records::recordToJson(r);
     }
 }
 
@@ -173,7 +172,8 @@ int runImport(Args& args, Io& io) {
   if (!readDesktopStore(dataDir, store, io)) return kExitFailed;
   if (store.file == storage::kBackupFileName) {
     // Saving now would replace the unusable store.json, which may hold the newest edits.
-    io.err << "veydra-cli: 没有写入：store.json 现在不能用（程序会改用备份），请先用 veydra-cli doctor 查看，处理好再导入\n";
+    io.err << "veydra-cli: 没有写入：store.json 现在不能用（程序会改用备份），请先用 veydra-cli doctor "
+              "查看，处理好再导入\n";
     return kExitFailed;
   }
 
@@ -182,14 +182,14 @@ int runImport(Args& args, Io& io) {
   Json names = Json::array();
   for (const auto& n : ex::importTagNames(plan.valid)) names.push_back(n);
   std::vector<std::string> newTagIds;
-  for (std::size_t i = 0; i < names.size(); ++i) newTagIds.push_back(core::newTagId(random, nowMs()));
-  core::TagPlan tags = core::planTagsByName(store.document.tags, names, now, newTagIds);
+  for (std::size_t i = 0; i < names.size(); ++i) newTagIds.push_back(core::records::newTagId(random, nowMs()));
+  core::records::TagPlan tags = core::records::planTagsByName(store.document.tags, names, now, newTagIds);
   std::map<std::string, std::string, std::less<>> tagIds(tags.ids.begin(), tags.ids.end());
-  auto incoming = ex::resolveImportRows(plan.valid, tagIds, core::knowledgeLookups());
-  std::vector<core::Record> existing;
-  for (const Json& row : store.document.records) existing.push_back(core::recordFromJson(row));
-  ex::MergePlan writes =
-      ex::planImportWrites(existing, incoming, *mode, now, [&] { return core::newRecordId(random, nowMs()); });
+  auto incoming = ex::resolveImportRows(plan.valid, tagIds, core::knowledge::knowledgeLookups());
+  std::vector<core::records::Record> existing;
+  for (const Json& row : store.document.records) existing.push_back(core::records::recordFromJson(row));
+  ex::MergePlan writes = ex::planImportWrites(existing, incoming, *mode, now,
+                                              [&] { return core::records::newRecordId(random, nowMs()); });
 
   io.out << writes.summary << '\n';
   if (!tags.created.empty()) io.out << "新建标签 " << tags.created.size() << " 个。\n";
@@ -207,7 +207,7 @@ int runImport(Args& args, Io& io) {
   writeRecords(store.document, writes);
   store.document.updatedAt = now;
   storage::StoreService service(fs::path(lock->folder()));
-  auto saved = service.saveStore(core::writeStoreDocument(store.document));
+  auto saved = service.saveStore(core::records::writeStoreDocument(store.document));
   if (!saved.ok) {
     io.err << "veydra-cli: " << saved.error << '\n';
     return kExitFailed;

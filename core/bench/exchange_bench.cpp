@@ -33,7 +33,7 @@ const std::string* importText() {
 void BM_ParseImportText(benchmark::State& state) {
   const std::string* text = importText();
   if (!text) return state.SkipWithError("VEYDRA_IMPORT_BENCH_FILE is not set");
-  const auto& kb = veydra::core::knowledgeLookups();
+  const auto& kb = veydra::core::knowledge::knowledgeLookups();
   ex::ImportOptions options;
   options.knownSymbols.emplace(kb.knownSymbols().begin(), kb.knownSymbols().end());
   options.knownGuas.emplace(kb.knownGuas().begin(), kb.knownGuas().end());

@@ -7,12 +7,12 @@
 namespace veydra::core::exchange {
 namespace {
 
-std::vector<Record> recordsArg(const Json& args, const char* name) {
+std::vector<records::Record> recordsArg(const Json& args, const char* name) {
   const Json& list = requireArg(args, name);
   if (!list.is_array()) throw ApiArgumentError(std::string("argument ") + name + " must be a list");
-  std::vector<Record> records;
+  std::vector<records::Record> records;
   records.reserve(list.size());
-  for (const auto& row : list) records.push_back(recordFromJson(row));
+  for (const auto& row : list) records.push_back(records::recordFromJson(row));
   return records;
 }
 
@@ -34,7 +34,7 @@ std::function<std::string()> givenIds(const Json& args) {
 }
 
 ExportNames exportNames(const Json& tagNames) {
-  const KnowledgeLookups& kb = knowledgeLookups();
+  const knowledge::KnowledgeLookups& kb = knowledge::knowledgeLookups();
   ExportNames names;
   names.tagName = [tagNames](std::string_view id) {
     auto it = tagNames.find(id);
@@ -60,7 +60,7 @@ void registerApi(ApiTable& t) {
   };
   // The known names of the built-in knowledge base, as the import screen passes them.
   t["importKnownNames"] = [](const Json&) {
-    const KnowledgeLookups& kb = knowledgeLookups();
+    const knowledge::KnowledgeLookups& kb = knowledge::knowledgeLookups();
     return Json{{"knownSymbols", kb.knownSymbols()}, {"knownGuas", kb.knownGuas()}};
   };
   t["importTagNames"] = [](const Json& a) { return Json(importTagNames(rowsArg(a))); };
@@ -69,7 +69,8 @@ void registerApi(ApiTable& t) {
     const Json& given = requireArg(a, "tagIds");
     for (auto it = given.begin(); it != given.end(); ++it) tagIds[it.key()] = it->get<std::string>();
     Json out = Json::array();
-    for (const auto& r : resolveImportRows(rowsArg(a), tagIds, knowledgeLookups())) out.push_back(incomingRecordToJson(r));
+    for (const auto& r : resolveImportRows(rowsArg(a), tagIds, knowledge::knowledgeLookups()))
+      out.push_back(incomingRecordToJson(r));
     return out;
   };
   t["planImportWrites"] = [](const Json& a) {
@@ -77,7 +78,8 @@ void registerApi(ApiTable& t) {
     if (!mode) throw ApiArgumentError("mode must be merge or replace");
     std::vector<IncomingRecord> incoming;
     for (const auto& r : requireArg(a, "incoming")) incoming.push_back(incomingRecordFromJson(r));
-    return mergePlanToJson(planImportWrites(recordsArg(a, "existing"), incoming, *mode, textArg(a, "now"), givenIds(a)));
+    return mergePlanToJson(
+        planImportWrites(recordsArg(a, "existing"), incoming, *mode, textArg(a, "now"), givenIds(a)));
   };
   t["buildExportDocument"] = [](const Json& a) {
     std::vector<predictions::PredictionWithChoices> predictions;

@@ -91,9 +91,13 @@ Json importPlanToJson(const ImportPlan& plan, PlanRows rows) {
     predictions = Json::array();
     for (const auto& p : plan.predictions) predictions.push_back(mergeItemToJson(p));
   }
-  return Json{{"ok", plan.ok},         {"total", plan.total},       {"valid", std::move(valid)},
-              {"predictions", std::move(predictions)}, {"errors", std::move(errors)},
-              {"warnings", std::move(warnings)},        {"summary", plan.summary}};
+  return Json{{"ok", plan.ok},
+              {"total", plan.total},
+              {"valid", std::move(valid)},
+              {"predictions", std::move(predictions)},
+              {"errors", std::move(errors)},
+              {"warnings", std::move(warnings)},
+              {"summary", plan.summary}};
 }
 
 ImportOptions importOptionsFromJson(const Json& options) {
@@ -137,8 +141,8 @@ IncomingRecord incomingRecordFromJson(const Json& row) {
 
 Json mergePlanToJson(const MergePlan& plan) {
   Json insert = Json::array(), update = Json::array();
-  for (const auto& r : plan.insert) insert.push_back(recordToJson(r));
-  for (const auto& r : plan.update) update.push_back(recordToJson(r));
+  for (const auto& r : plan.insert) insert.push_back(records::recordToJson(r));
+  for (const auto& r : plan.update) update.push_back(records::recordToJson(r));
   return Json{{"mode", modeName(plan.mode)}, {"insert", std::move(insert)}, {"update", std::move(update)},
               {"unchanged", plan.unchanged}, {"removed", plan.removed},     {"before", plan.before},
               {"after", plan.after},         {"summary", plan.summary}};

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/exchange/exchange_json.h"
 #include "core/common/utf.h"
+#include "core/exchange/exchange_json.h"
 #include "core/knowledge/knowledge_base.h"
 #include "core/records/tag_names.h"
 
@@ -79,13 +79,15 @@ std::string nested(std::size_t depth) { return std::string(depth, '[') + std::st
 INSTANTIATE_TEST_SUITE_P(
     Import, RefusedTexts,
     ::testing::Values(
-        RefusedText{"cut short", R"({"format":"kq-almanac-kb","version":1,"records":[)"},
-        RefusedText{"empty", ""},
-        RefusedText{"a NUL after the value", std::string(R"({"format":"kq-almanac-kb","version":1,"records":[]})") + '\0'},
-        RefusedText{"invalid UTF-8 in a text", "{\"format\":\"kq-almanac-kb\",\"version\":1,\"records\":[{\"content\":\"\xff\",\"shu\":1}]}"},
+        RefusedText{"cut short", R"({"format":"kq-almanac-kb","version":1,"records":[)"}, RefusedText{"empty", ""},
+        RefusedText{"a NUL after the value",
+                    std::string(R"({"format":"kq-almanac-kb","version":1,"records":[]})") + '\0'},
+        RefusedText{"invalid UTF-8 in a text",
+                    "{\"format\":\"kq-almanac-kb\",\"version\":1,\"records\":[{\"content\":\"\xff\",\"shu\":1}]}"},
         RefusedText{"an array nested 100000 deep", nested(100000)},
         RefusedText{"a member nested 100000 deep",
-                    R"({"format":"kq-almanac-kb","version":1,"records":[{"content":"a","shu":1,"tags":)" + nested(100000) + "}]}"},
+                    R"({"format":"kq-almanac-kb","version":1,"records":[{"content":"a","shu":1,"tags":)" +
+                        nested(100000) + "}]}"},
         RefusedText{"a second value", R"({"format":"kq-almanac-kb","version":1,"records":[]} {})"}),
     [](const auto& info) {
       std::string name;
@@ -112,8 +114,8 @@ TEST(ImportReading, NumbersBeyondDoubleRangeAreInfinitiesAndLoneSurrogatesAreTex
   EXPECT_EQ(toCompactJson(importRowToJson(rows.valid[0])["tags"]), "[\"\xEF\xBF\xBD\"]");
 }
 
-Record storedRecord(std::string id, std::string content, int shu) {
-  Record r;
+records::Record storedRecord(std::string id, std::string content, int shu) {
+  records::Record r;
   r.id = std::move(id);
   r.content = std::move(content);
   r.shu = shu;
@@ -122,7 +124,7 @@ Record storedRecord(std::string id, std::string content, int shu) {
 }
 
 TEST(ExportDocument, SourceIdsHaveThreeDigitsAndGrowLongerPastNineHundredNinetyNine) {
-  std::vector<Record> records;
+  std::vector<records::Record> records;
   for (int i = 1; i <= 1001; ++i) {
     records.push_back(storedRecord("rec." + std::to_string(i), "c", 1));
     records.back().source = "原文 " + std::to_string(i);
@@ -141,7 +143,7 @@ TEST(ExportDocument, SourceIdsHaveThreeDigitsAndGrowLongerPastNineHundredNinetyN
 // What the interface does on apply, with the rules of the core: tags by name,
 // names to ids, the write plan, and the writes on a store held in memory.
 struct MemoryStore {
-  std::vector<Record> records;
+  std::vector<records::Record> records;
   Json tags = Json::array();
   int nextId = 0;
 
@@ -150,15 +152,16 @@ struct MemoryStore {
     for (const auto& n : importTagNames(plan.valid)) names.push_back(n);
     std::vector<std::string> newTagIds;
     for (std::size_t i = 0; i < names.size(); ++i) newTagIds.push_back("tag.n" + std::to_string(nextId++));
-    TagPlan tagPlan = planTagsByName(tags, names, now, newTagIds);
+    records::TagPlan tagPlan = records::planTagsByName(tags, names, now, newTagIds);
     for (const auto& t : tagPlan.created) tags.push_back(t);
     std::map<std::string, std::string, std::less<>> tagIds(tagPlan.ids.begin(), tagPlan.ids.end());
-    auto incoming = resolveImportRows(plan.valid, tagIds, knowledgeLookups());
-    MergePlan writes = planImportWrites(records, incoming, mode, now, [this] { return "rec.g" + std::to_string(nextId++); });
+    auto incoming = resolveImportRows(plan.valid, tagIds, knowledge::knowledgeLookups());
+    MergePlan writes = planImportWrites(records, incoming, mode, now,
+                                        [this] { return "rec.g" + std::to_string(nextId++); });
     if (mode == ImportMode::kReplace) records.clear();
     for (const auto* list : {&writes.insert, &writes.update})
-      for (const Record& r : *list) {
-        auto at = std::find_if(records.begin(), records.end(), [&](const Record& x) { return x.id == r.id; });
+      for (const records::Record& r : *list) {
+        auto at = std::find_if(records.begin(), records.end(), [&](const records::Record& x) { return x.id == r.id; });
         if (at == records.end()) records.push_back(r);
         else *at = r;
       }
@@ -172,8 +175,8 @@ struct MemoryStore {
         if (t["id"] == id) return t["name"].get<std::string>();
       return std::string(id);
     };
-    names.symbolName = [](std::string_view id) { return knowledgeLookups().symbolName(id); };
-    names.guaName = [](std::string_view id) { return knowledgeLookups().guaName(id); };
+    names.symbolName = [](std::string_view id) { return knowledge::knowledgeLookups().symbolName(id); };
+    names.guaName = [](std::string_view id) { return knowledge::knowledgeLookups().guaName(id); };
     return exportDocumentToJson(buildExportDocument(records, at, "v1.1.0", names, {}));
   }
 };
@@ -182,22 +185,22 @@ MemoryStore journal() {
   MemoryStore store;
   store.tags = Json::parse(R"([{"id":"tag.1","name":"鸟","color":null,"created_at":"2026-01-01T00:00:00.000Z"},
                                {"id":"tag.2","name":"门口","color":null,"created_at":"2026-01-01T00:00:00.000Z"}])");
-  Record a = storedRecord("rec.a", "门口两只喜鹊", 12);
+  records::Record a = storedRecord("rec.a", "门口两只喜鹊", 12);
   a.source = "澳术平码 12";
   a.tagIds = {"tag.1", "tag.2"};
   a.symbolIds = {"sym.001", "sym.028"};
   a.guaIds = {"ba.qian", "hx.0003"};
   a.occurredAt = "2026-10-24T12:00:00.000Z";
   a.derivation = "数了两遍";
-  Record b = storedRecord("rec.b", "楼顶一只鸟", 1);
+  records::Record b = storedRecord("rec.b", "楼顶一只鸟", 1);
   b.source = "澳术平码 12";
   b.occurredAt = "2026-10-24T00:30:00.000Z";
   b.occurredPrecision = "minute";
-  Record c = storedRecord("rec.c", "删掉的一条", 100);
+  records::Record c = storedRecord("rec.c", "删掉的一条", 100);
   c.deletedAt = "2026-11-01T00:00:00.000Z";
   c.tagIds = {"tag.gone"};
-  Record d = storedRecord("rec.d", "没有日期", 0);
-  return {std::vector<Record>{a, b, c, d}, store.tags, 0};
+  records::Record d = storedRecord("rec.d", "没有日期", 0);
+  return {std::vector<records::Record>{a, b, c, d}, store.tags, 0};
 }
 
 TEST(ExportImportRoundTrip, ReplaceIntoAnEmptyStoreGivesTheSameDocumentAgain) {
@@ -217,7 +220,7 @@ TEST(ExportImportRoundTrip, ReplaceIntoAnEmptyStoreGivesTheSameDocumentAgain) {
   EXPECT_EQ(second, first) << second.dump(1);
   // A deleted tag's id came back as the name of a new tag.
   EXPECT_EQ(target.tags.size(), 3u);
-  for (const Record& r : target.records) EXPECT_EQ(r.createdAt, "2026-12-02T09:00:00.000Z");
+  for (const records::Record& r : target.records) EXPECT_EQ(r.createdAt, "2026-12-02T09:00:00.000Z");
 
   // Merging one's own export writes nothing.
   MergePlan again = target.apply(parseImportText(second.dump(), {}), ImportMode::kMerge, "2026-12-04T00:00:00.000Z");

@@ -17,7 +17,7 @@ std::string sourceIdOf(std::size_t n) {
 
 }  // namespace
 
-std::optional<std::string> exportDate(const Record& record) {
+std::optional<std::string> exportDate(const records::Record& record) {
   if (!record.occurredAt) return std::nullopt;
   const std::string& at = *record.occurredAt;
   if (record.occurredPrecision == "day") return at.substr(0, 10);
@@ -31,7 +31,7 @@ std::optional<std::string> exportDate(const Record& record) {
   return std::string(buffer);
 }
 
-ExportDocument buildExportDocument(const std::vector<Record>& records, std::string_view exportedAtIso,
+ExportDocument buildExportDocument(const std::vector<records::Record>& records, std::string_view exportedAtIso,
                                    std::string_view appVersion, const ExportNames& names,
                                    std::vector<predictions::PredictionWithChoices> predictions) {
   ExportDocument doc;
@@ -39,7 +39,7 @@ ExportDocument buildExportDocument(const std::vector<Record>& records, std::stri
   doc.appVersion = std::string(appVersion);
   std::unordered_map<std::string, std::size_t> sourceIds;
   doc.records.reserve(records.size());
-  for (const Record& r : records) {
+  for (const records::Record& r : records) {
     ExportRow row;
     row.id = r.id;
     row.content = r.content;

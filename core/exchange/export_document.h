@@ -53,12 +53,12 @@ struct ExportNames {
 
 // `records` in store order; `predictions` as predictionsWithChoices lists them. The minute form of `date` is the
 // local wall time of the process's (or the browser's) time zone.
-ExportDocument buildExportDocument(const std::vector<Record>& records, std::string_view exportedAtIso,
+ExportDocument buildExportDocument(const std::vector<records::Record>& records, std::string_view exportedAtIso,
                                    std::string_view appVersion, const ExportNames& names,
                                    std::vector<predictions::PredictionWithChoices> predictions);
 
 // The `date` of a record row: YYYY-MM-DD for day precision, the local
 // YYYY-MM-DD HH:mm otherwise; nullopt without an occurrence.
-std::optional<std::string> exportDate(const Record& record);
+std::optional<std::string> exportDate(const records::Record& record);
 
 }  // namespace veydra::core::exchange

@@ -17,8 +17,8 @@ using enum MessageId;
 
 ImportIssue makeIssue(MessageId id, std::size_t row, const MessageValues& values, std::optional<Json> value) {
   const IssueText& t = issueText(id);
-  return ImportIssue{row, std::string(t.field), t.level, std::string(t.code), fillMessage(t.message, values),
-                     std::move(value)};
+  return ImportIssue{
+      row, std::string(t.field), t.level, std::string(t.code), fillMessage(t.message, values), std::move(value)};
 }
 
 const Json* member(const Json& object, std::string_view name) {
@@ -117,8 +117,9 @@ class Reader {
     const Json* id = member(entry, "id");
     const Json* type = member(entry, "type");
     std::string trimmedId = id && id->is_string() ? trimJs(id->get_ref<const std::string&>()) : "";
-    const predictions::TypeRule* rule =
-        type && type->is_string() ? predictions::findTypeRule(type->get_ref<const std::string&>()) : nullptr;
+    const predictions::TypeRule* rule = type && type->is_string()
+                                            ? predictions::findTypeRule(type->get_ref<const std::string&>())
+                                            : nullptr;
     if (trimmedId.empty() || accepted.contains(trimmedId) || !rule) return warn(kPredictionNoIdOrType, 0, at);
     const Json* flat = member(entry, "flat");
     const Json* special = member(entry, "special");
@@ -251,7 +252,8 @@ class Reader {
     if (source && source->is_string()) {
       std::string text = trimJs(source->get_ref<const std::string&>());
       std::size_t length = codePointCount(text);
-      if (length > kMaxSourceCodePoints) fail(kSourceTooLong, r, {{"limit", count(kMaxSourceCodePoints)}}, Json(length));
+      if (length > kMaxSourceCodePoints)
+        fail(kSourceTooLong, r, {{"limit", count(kMaxSourceCodePoints)}}, Json(length));
       else if (length > 0) out.source = std::move(text);
     } else if (!missingOrNull(source)) {
       warn(kSourceIgnored, r, {}, *source);
@@ -272,7 +274,7 @@ class Reader {
     const Json* shu = member(row, "shu");
     if (missingOrNull(shu) || isEmptyText(shu)) {
       fail(kShuMissing, r);
-    } else if (auto n = parseShu(*shu)) {
+    } else if (auto n = records::parseShu(*shu)) {
       out.shu = *n;
     } else {
       fail(kShuInvalid, r, {}, *shu);
@@ -301,8 +303,8 @@ class Reader {
     }
 
     const Json* deletedAt = member(row, "deleted_at");
-    std::string deletedText =
-        deletedAt && deletedAt->is_string() ? trimJs(deletedAt->get_ref<const std::string&>()) : "";
+    std::string deletedText = deletedAt && deletedAt->is_string() ? trimJs(deletedAt->get_ref<const std::string&>())
+                                                                  : "";
     if (!deletedText.empty()) {
       if (auto ms = parseIsoTimestamp(deletedText)) out.deletedAt = formatIsoTimestamp(*ms);
       else warn(kDeletedAtInvalid, r, {}, *deletedAt);
@@ -331,16 +333,16 @@ class Reader {
   }
 
   static std::string summaryOf(const ImportPlan& plan) {
-    std::string p = plan.predictions.empty() ? ""
-                                             : fillMessage(kSummaryPredictions, {{"p", count(plan.predictions.size())}});
+    std::string p = plan.predictions.empty()
+                        ? ""
+                        : fillMessage(kSummaryPredictions, {{"p", count(plan.predictions.size())}});
     if (plan.errors.empty()) {
       std::string w = plan.warnings.empty() ? "" : fillMessage(kSummaryWarnings, {{"w", count(plan.warnings.size())}});
       return fillMessage(kSummaryAllUsable, {{"total", count(plan.total)}, {"P", p}, {"W", w}});
     }
-    return fillMessage(kSummaryWithErrors, {{"total", count(plan.total)},
-                                            {"P", p},
-                                            {"v", count(plan.valid.size())},
-                                            {"e", count(plan.errors.size())}});
+    return fillMessage(
+        kSummaryWithErrors,
+        {{"total", count(plan.total)}, {"P", p}, {"v", count(plan.valid.size())}, {"e", count(plan.errors.size())}});
   }
 
   const ImportOptions& options_;
@@ -359,9 +361,7 @@ ImportPlan refusedPlan(MessageId id, const MessageValues& values, std::optional<
   return plan;
 }
 
-ImportPlan buildImportPlan(const Json& value, const ImportOptions& options) {
-  return Reader(options).read(value);
-}
+ImportPlan buildImportPlan(const Json& value, const ImportOptions& options) { return Reader(options).read(value); }
 
 ImportPlan parseImportText(std::string_view text, const ImportOptions& options) {
   std::string error;

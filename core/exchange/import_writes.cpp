@@ -19,7 +19,7 @@ void addOnce(std::vector<std::string>& ids, std::unordered_set<std::string>& see
 std::string identityKey(std::string_view content, const Json& shu, const std::optional<std::string>& occurredAt) {
   std::string key(content);
   key += '\0';
-  key += shu.is_number() ? javascriptNumberText(shu.get<double>()) : "~" + toCompactJson(shu);
+  key += shu.is_number() ? knowledge::javascriptNumberText(shu.get<double>()) : "~" + toCompactJson(shu);
   key += '\0';
   key += occurredAt ? "=" + *occurredAt : "-";
   return key;
@@ -32,7 +32,7 @@ bool sameCollection(std::vector<std::string> a, std::vector<std::string> b) {
   return a == b;
 }
 
-bool same(const Record& r, const IncomingRecord& in) {
+bool same(const records::Record& r, const IncomingRecord& in) {
   return r.content == in.content && r.source == in.source && r.shu.is_number() &&
          r.shu.get<double>() == static_cast<double>(in.shu) && r.occurredAt == in.occurredAt &&
          r.occurredPrecision == in.occurredPrecision && r.derivation == in.derivation && r.deletedAt == in.deletedAt &&
@@ -40,7 +40,7 @@ bool same(const Record& r, const IncomingRecord& in) {
          sameCollection(r.guaIds, in.guaIds);
 }
 
-void takeFields(Record& r, const IncomingRecord& in) {
+void takeFields(records::Record& r, const IncomingRecord& in) {
   r.content = in.content;
   r.source = in.source;
   r.shu = in.shu;
@@ -53,8 +53,9 @@ void takeFields(Record& r, const IncomingRecord& in) {
   r.deletedAt = in.deletedAt;
 }
 
-Record newRecord(const IncomingRecord& in, std::string_view nowIso, const std::function<std::string()>& newId) {
-  Record r;
+records::Record newRecord(const IncomingRecord& in, std::string_view nowIso,
+                          const std::function<std::string()>& newId) {
+  records::Record r;
   r.id = in.id ? *in.id : newId();
   takeFields(r, in);
   r.createdAt = std::string(nowIso);
@@ -84,12 +85,12 @@ std::vector<std::string> importTagNames(const std::vector<ImportRow>& rows) {
 
 std::vector<IncomingRecord> resolveImportRows(const std::vector<ImportRow>& rows,
                                               const std::map<std::string, std::string, std::less<>>& tagIds,
-                                              const KnowledgeLookups& knowledge) {
+                                              const knowledge::KnowledgeLookups& knowledge) {
   std::vector<IncomingRecord> out;
   out.reserve(rows.size());
   for (const auto& row : rows) {
-    IncomingRecord in{row.id,   row.content,        row.source, row.shu, row.occurredAt, row.occurredPrecision,
-                      row.derivation, {}, {}, {}, row.deletedAt};
+    IncomingRecord in{row.id,         row.content, row.source, row.shu, row.occurredAt, row.occurredPrecision,
+                      row.derivation, {},          {},         {},      row.deletedAt};
     std::unordered_set<std::string> seenTags, seenSymbols, seenGuas;
     for (const auto& name : row.tags)
       if (auto it = tagIds.find(name); it != tagIds.end()) addOnce(in.tagIds, seenTags, it->second);
@@ -102,7 +103,7 @@ std::vector<IncomingRecord> resolveImportRows(const std::vector<ImportRow>& rows
   return out;
 }
 
-MergePlan planImportWrites(const std::vector<Record>& existing, const std::vector<IncomingRecord>& incoming,
+MergePlan planImportWrites(const std::vector<records::Record>& existing, const std::vector<IncomingRecord>& incoming,
                            ImportMode mode, std::string_view nowIso, const std::function<std::string()>& newId) {
   MergePlan plan;
   plan.mode = mode;
@@ -120,11 +121,11 @@ MergePlan planImportWrites(const std::vector<Record>& existing, const std::vecto
   byId.reserve(existing.size() + incoming.size());
   byKey.reserve(existing.size() + incoming.size());
   for (std::size_t i = 0; i < existing.size(); ++i) {
-    const Record& r = existing[i];
+    const records::Record& r = existing[i];
     byId[r.id] = static_cast<long long>(i);
     byKey[identityKey(r.content, r.shu, r.occurredAt)] = static_cast<long long>(i);
   }
-  auto recordAt = [&](long long at) -> const Record& {
+  auto recordAt = [&](long long at) -> const records::Record& {
     return at >= 0 ? existing[static_cast<std::size_t>(at)] : plan.insert[static_cast<std::size_t>(-1 - at)];
   };
 
@@ -138,12 +139,12 @@ MergePlan planImportWrites(const std::vector<Record>& existing, const std::vecto
       if (auto it = byKey.find(key); it != byKey.end()) match = it->second;
     }
     if (match) {
-      const Record& found = recordAt(*match);
+      const records::Record& found = recordAt(*match);
       if (same(found, in) || (found.isDeleted() && !in.deletedAt)) {
         ++plan.unchanged;
         continue;
       }
-      Record changed = found;
+      records::Record changed = found;
       takeFields(changed, in);
       changed.updatedAt = std::string(nowIso);
       plan.update.push_back(std::move(changed));

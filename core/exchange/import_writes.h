@@ -49,12 +49,12 @@ std::vector<std::string> importTagNames(const std::vector<ImportRow>& rows);
 // trigram also by its short name); a name without an id is dropped.
 std::vector<IncomingRecord> resolveImportRows(const std::vector<ImportRow>& rows,
                                               const std::map<std::string, std::string, std::less<>>& tagIds,
-                                              const KnowledgeLookups& knowledge);
+                                              const knowledge::KnowledgeLookups& knowledge);
 
 struct MergePlan {
   ImportMode mode = ImportMode::kMerge;
-  std::vector<Record> insert;
-  std::vector<Record> update;
+  std::vector<records::Record> insert;
+  std::vector<records::Record> update;
   std::size_t unchanged = 0;
   std::size_t removed = 0;
   std::size_t before = 0;
@@ -65,7 +65,7 @@ struct MergePlan {
 // `existing` holds every stored record, tombstones included, in store order.
 // `newId` is asked once for each new record whose incoming record has no id.
 // Pure: the same arguments answer the same plan.
-MergePlan planImportWrites(const std::vector<Record>& existing, const std::vector<IncomingRecord>& incoming,
+MergePlan planImportWrites(const std::vector<records::Record>& existing, const std::vector<IncomingRecord>& incoming,
                            ImportMode mode, std::string_view nowIso, const std::function<std::string()>& newId);
 
 }  // namespace veydra::core::exchange

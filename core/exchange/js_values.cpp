@@ -21,7 +21,7 @@ void appendJsString(const Json& value, std::string& out) {
     case Json::value_t::string: out += value.get_ref<const std::string&>(); break;
     case Json::value_t::number_integer:
     case Json::value_t::number_unsigned:
-    case Json::value_t::number_float: out += javascriptNumberText(value.get<double>()); break;
+    case Json::value_t::number_float: out += knowledge::javascriptNumberText(value.get<double>()); break;
     case Json::value_t::array: {
       // Array.prototype.join: null elements are empty, nested arrays join too.
       bool first = true;
@@ -51,7 +51,10 @@ double radixInteger(std::string_view digits, int radix) {
   if (digits.empty()) return kNaN;
   double n = 0;
   for (char c : digits) {
-    int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'z' ? c - 'a' + 10 : c >= 'A' && c <= 'Z' ? c - 'A' + 10 : 99;
+    int d = c >= '0' && c <= '9'   ? c - '0'
+            : c >= 'a' && c <= 'z' ? c - 'a' + 10
+            : c >= 'A' && c <= 'Z' ? c - 'A' + 10
+                                   : 99;
     if (d >= radix) return kNaN;
     n = n * radix + d;
   }
@@ -104,8 +107,7 @@ double jsNumberOfText(std::string_view raw) {
 
 std::vector<Json::const_iterator> memberOrder(const Json& object) {
   std::vector<Json::const_iterator> indices, others;
-  for (auto it = object.begin(); it != object.end(); ++it)
-    (arrayIndex(it.key()) ? indices : others).push_back(it);
+  for (auto it = object.begin(); it != object.end(); ++it) (arrayIndex(it.key()) ? indices : others).push_back(it);
   std::stable_sort(indices.begin(), indices.end(),
                    [](const auto& a, const auto& b) { return *arrayIndex(a.key()) < *arrayIndex(b.key()); });
   indices.insert(indices.end(), others.begin(), others.end());

@@ -26,6 +26,4 @@ std::string parseImportTextOf(const std::string& text, const std::string& option
 
 }  // namespace
 
-EMSCRIPTEN_BINDINGS(veydra_exchange) {
-  emscripten::function("parseImportTextOf", &parseImportTextOf);
-}
+EMSCRIPTEN_BINDINGS(veydra_exchange) { emscripten::function("parseImportTextOf", &parseImportTextOf); }

@@ -20,7 +20,7 @@ void check(bool promise) {
 
 const ex::ImportOptions& options() {
   static const ex::ImportOptions o = [] {
-    const auto& kb = veydra::core::knowledgeLookups();
+    const auto& kb = veydra::core::knowledge::knowledgeLookups();
     ex::ImportOptions made;
     made.knownSymbols.emplace(kb.knownSymbols().begin(), kb.knownSymbols().end());
     made.knownGuas.emplace(kb.knownGuas().begin(), kb.knownGuas().end());
@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // What is valid imports into an empty store and exports again, row for row.
   std::size_t next = 0;
-  auto incoming = ex::resolveImportRows(plan.valid, {}, veydra::core::knowledgeLookups());
+  auto incoming = ex::resolveImportRows(plan.valid, {}, veydra::core::knowledge::knowledgeLookups());
   ex::MergePlan writes = ex::planImportWrites({}, incoming, ex::ImportMode::kReplace, options().nowIso,
                                               [&] { return "rec.fuzz" + std::to_string(next++); });
   check(writes.insert.size() == plan.valid.size());
