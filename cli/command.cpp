@@ -14,7 +14,7 @@ std::vector<Command>& table() {
 }  // namespace
 
 std::optional<std::string> Args::takeOption(std::string_view name, bool* missingValue) {
-  std::string flag = "--" + std::string(name);
+  std::string flag = (name.size() == 1 ? "-" : "--") + std::string(name);
   for (std::size_t i = 0; i < words_.size(); ++i) {
     const std::string& w = words_[i];
     if (w == flag) {

@@ -28,7 +28,8 @@ struct Io {
 class Args {
  public:
   explicit Args(std::vector<std::string> words) : words_(std::move(words)) {}
-  // Removes and answers the value of `--name VALUE` (or `--name=VALUE`).
+  // Removes and answers the value of `--name VALUE` (or `--name=VALUE`); a
+  // one-letter name is written `-o VALUE`.
   // `*missingValue` is set when the option is given without a value.
   std::optional<std::string> takeOption(std::string_view name, bool* missingValue = nullptr);
   // Removes `--name`; true when it was given.

@@ -53,6 +53,10 @@ fi
 run vitest npm test --silent
 run layers node tools/lint/import_layers.mjs ui
 run lint-tools node --test tools/lint/
+# The reader of export files under libFuzzer for one minute, when clang is here.
+if command -v clang++ >/dev/null 2>&1; then
+  run fuzz scripts/fuzz.sh 60
+fi
 if [ -f ui/vitest.e2e.config.ts ]; then
   run e2e npm run e2e --silent --workspace ui
 fi
@@ -63,6 +67,10 @@ for name in ctest ctest-asan; do
   [ -f "$logs/$name.log" ] || continue
   echo "$name: $(grep -hE 'tests passed|tests failed' "$logs/$name.log" | tail -n 1)"
 done
+if [ -f "$logs/fuzz.log" ]; then
+  echo "fuzz:"
+  grep -E '^Done [0-9]+ runs|^stat::(number_of_executed_units|peak_rss_mb)' "$logs/fuzz.log" | tail -n 3
+fi
 for name in vitest e2e; do
   [ -f "$logs/$name.log" ] || continue
   echo "$name:"

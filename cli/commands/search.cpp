@@ -2,6 +2,8 @@
 // of the desktop data folder. It only reads.
 #include "cli/commands/search.h"
 
+#include "cli/commands/desktop_store.h"
+
 #include <ctime>
 #include <filesystem>
 #include <string>
@@ -18,25 +20,7 @@
 #include "storage/store_service.h"
 
 namespace veydra::cli {
-namespace {
-
 using core::Json;
-
-core::records::FileReading readingOf(const storage::Outcome<std::optional<std::string>>& loaded, std::string_view label,
-                                     std::optional<core::records::StoreDocument>& document, const std::string& now) {
-  if (!loaded.ok) return {core::records::FileState::kHostError, loaded.error};
-  if (!*loaded.value) return {core::records::FileState::kMissing, {}};
-  const std::string& text = **loaded.value;
-  if (text.empty()) return {core::records::FileState::kEmpty, {}};
-  auto read = core::records::readStoreDocument(text, label, now);
-  if (!read.ok) return {core::records::FileState::kBad, read.error};
-  document = std::move(*read.value);
-  return {core::records::FileState::kGood, {}};
-}
-
-std::string nowIso() { return core::formatIsoTimestamp(static_cast<core::EpochMs>(std::time(nullptr)) * 1000); }
-
-}  // namespace
 
 std::optional<int> takeViewOptions(Args& args, const Command& self, Io& io, ViewOptions& options) {
   bool missing = false;
@@ -104,40 +88,14 @@ int runSearch(Args& args, Io& io) {
 }  // namespace
 
 bool readLiveRecords(const std::optional<std::string>& dataDir, LiveRecords& live, Io& io) {
-  std::optional<std::filesystem::path> folder;
-  if (dataDir) folder = std::filesystem::path(*dataDir);
-  storage::StoreService service(folder);
-  const std::string now = nowIso();
-  std::optional<core::records::StoreDocument> store, backup;
-  core::records::FileReading storeReading = readingOf(service.loadStore(), core::records::kStoreFileLabel, store, now);
-  core::records::StoreLoadDecision decision = core::records::decideStoreLoad(storeReading, std::nullopt);
-  if (decision.choice == core::records::StoreLoadChoice::kNeedBackup) {
-    core::records::FileReading backupReading = readingOf(service.loadStoreBackup(), core::records::kStoreBackupLabel,
-                                                         backup, now);
-    decision = core::records::decideStoreLoad(storeReading, backupReading);
-  }
-  const core::records::StoreDocument* document = nullptr;
-  switch (decision.choice) {
-    case core::records::StoreLoadChoice::kUseStore:
-      document = &*store;
-      live.file = std::string(storage::kStoreFileName);
-      break;
-    case core::records::StoreLoadChoice::kUseBackup:
-      document = &*backup;
-      live.file = std::string(storage::kBackupFileName);
-      break;
-    case core::records::StoreLoadChoice::kFresh: break;
-    case core::records::StoreLoadChoice::kFail:
-    case core::records::StoreLoadChoice::kNeedBackup:
-      io.err << "veydra-cli: " << (decision.error.empty() ? storeReading.message : decision.error) << '\n';
-      return false;
-  }
+  DesktopStore store;
+  if (!readDesktopStore(dataDir, store, io)) return false;
+  live.file = store.file;
   std::vector<core::records::Record> records;
-  if (document)
-    for (const Json& row : document->records) {
-      core::records::Record r = core::records::recordFromJson(row);
-      if (!r.isDeleted()) records.push_back(std::move(r));
-    }
+  for (const Json& row : store.document.records) {
+    core::records::Record r = core::records::recordFromJson(row);
+    if (!r.isDeleted()) records.push_back(std::move(r));
+  }
   core::records::sortRecords(records);
   live.index.load(std::move(records));
   return true;

@@ -12,6 +12,7 @@ const ApiTable& apiTable() {
     settings::registerApi(t);
     backup::registerApi(t);
     predictions::registerApi(t);
+    exchange::registerApi(t);
     return t;
   }();
   return table;

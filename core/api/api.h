@@ -64,6 +64,9 @@ void registerApi(ApiTable& table);
 namespace predictions {
 void registerApi(ApiTable& table);
 }
+namespace exchange {
+void registerApi(ApiTable& table);
+}
 
 const ApiTable& apiTable();
 

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <unordered_map>
 #include <vector>
 
 namespace veydra::core {
@@ -23,8 +24,8 @@ class Build {
  public:
   static constexpr bool kWantsValues = true;
   void scalar(Json&& v) { place(std::move(v)); }
-  void beginArray() { stack_.push_back({Json::array(), {}}); }
-  void beginObject() { stack_.push_back({Json::object(), {}}); }
+  void beginArray() { stack_.push_back({Json::array(), {}, {}}); }
+  void beginObject() { stack_.push_back({Json::object(), {}, {}}); }
   void key(std::string&& k) { stack_.back().key = std::move(k); }
   void end() {
     Json done = std::move(stack_.back().value);
@@ -37,15 +38,33 @@ class Build {
   struct Frame {
     Json value;
     std::string key;
+    // Member positions by name once an object is large: the ordered object
+    // finds a key by walking its members, which a file of many members would
+    // make quadratic.
+    std::unordered_map<std::string, std::size_t> positions;
   };
+  static constexpr std::size_t kIndexFrom = 32;
   void place(Json&& v) {
     if (stack_.empty()) {
       root_ = std::move(v);
-    } else if (Frame& f = stack_.back(); f.value.is_array()) {
-      f.value.push_back(std::move(v));
-    } else {
-      f.value[f.key] = std::move(v);  // a repeated key keeps its first place, its last value
+      return;
     }
+    Frame& f = stack_.back();
+    if (f.value.is_array()) {
+      f.value.push_back(std::move(v));
+      return;
+    }
+    // The object's members as the vector they are, past its own lookups.
+    auto& members = static_cast<Json::object_t::Container&>(f.value.get_ref<Json::object_t&>());
+    if (members.size() < kIndexFrom) {
+      f.value[f.key] = std::move(v);  // a repeated key keeps its first place, its last value
+      if (members.size() == kIndexFrom)
+        for (std::size_t i = 0; i < members.size(); ++i) f.positions.emplace(members[i].first, i);
+      return;
+    }
+    auto [at, added] = f.positions.try_emplace(f.key, members.size());
+    if (added) members.emplace_back(std::move(f.key), std::move(v));
+    else members[at->second].second = std::move(v);
   }
   std::vector<Frame> stack_;
   Json root_;

@@ -163,6 +163,24 @@ TEST(JsonText, BuildsTheValuesJsonParseBuilds) {
   EXPECT_DOUBLE_EQ((*v)["huge"].get<double>(), 1.2345678901234568e29);
 }
 
+// Objects of many members keep JSON.parse's order and its rule for repeated
+// keys past the size where members are found through an index.
+TEST(JsonText, WideObjectsKeepMemberOrderAndTheLastValueOfARepeatedKey) {
+  std::string text = "{";
+  for (int i = 0; i < 1000; ++i) text += "\"k" + std::to_string(i) + "\":" + std::to_string(i) + ",";
+  text += R"("k5":"five","k999":"last","k31":"again","new":true})";
+  auto v = readJsonText(text, nullptr, 0);
+  ASSERT_TRUE(v);
+  ASSERT_EQ(v->size(), 1001u);
+  auto it = v->begin();
+  for (int i = 0; i < 1000; ++i, ++it) ASSERT_EQ(it.key(), "k" + std::to_string(i));
+  EXPECT_EQ(it.key(), "new");
+  EXPECT_EQ((*v)["k5"], "five");
+  EXPECT_EQ((*v)["k31"], "again");
+  EXPECT_EQ((*v)["k999"], "last");
+  EXPECT_EQ((*v)["k500"], 500);
+}
+
 TEST(JsonText, DeepValuesAreReadWithoutRecursionOrRefusedPastTheLimit) {
   std::string deep = std::string(100000, '[') + std::string(100000, ']');
   EXPECT_EQ(jsonTextProblem(deep), "");

@@ -11,6 +11,7 @@ declare module '*/host/testing/driven_host.mjs' {
     click(css: string): Promise<void>;
     type(css: string, text: string): Promise<void>;
     text(css: string): Promise<string>;
+    screenshot(path?: string): Promise<Buffer>;
   }
   export function startDrivenHost(options: { binary: string; dataHome?: string; url?: string }): Promise<DrivenHost>;
 }

@@ -1,7 +1,8 @@
 // Which component shows each route; start-up hands this table to the frame.
 // A new screen replaces its own line.
 import type { ScreenRegistry } from '../frame/screens';
-import { ImportPlaceholder, SettingsPlaceholder } from './placeholder';
+import { SettingsPlaceholder } from './placeholder';
+import { ImportScreen } from './import';
 import { DocsScreen } from './docs';
 import { ListScreen } from './records';
 import { DetailScreen } from './detail';
@@ -19,7 +20,7 @@ export const screens: ScreenRegistry = {
   numbers: NumbersScreen,
   predictions: PredictionsScreen,
   docs: DocsScreen,
-  import: ImportPlaceholder,
+  import: ImportScreen,
   settings: SettingsPlaceholder,
   pc: WorkbenchScreen,
 };

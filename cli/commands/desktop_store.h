@@ -1,0 +1,27 @@
+// The store document of a desktop data folder, read the way the program reads
+// it at start-up: store.json, or its backup when store.json cannot be used.
+//
+//   DesktopStore store;
+//   if (!readDesktopStore(dataDir, store, io)) return kExitFailed;   // message printed
+//   store.file == "store.json"; store.document.records.size()
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "cli/command.h"
+#include "core/records/store_document.h"
+
+namespace veydra::cli {
+
+struct DesktopStore {
+  core::records::StoreDocument document;
+  std::string file;  // which file was read: "store.json", "store.json.bak" or "" (none yet)
+};
+
+// Reads the data folder `dataDir` (the app data folder when nullopt). A folder
+// without a store is an empty journal. Prints "veydra-cli: {message}" and
+// answers false when neither file can be used.
+bool readDesktopStore(const std::optional<std::string>& dataDir, DesktopStore& store, Io& io);
+
+}  // namespace veydra::cli
