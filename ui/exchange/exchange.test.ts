@@ -19,7 +19,7 @@ class DialogHost extends FakeHost {
   files = new Map<string, string>();
   readErrors = new Map<string, string>();
   dialogs: Record<string, unknown>[] = [];
-  override async invoke(command: string, args: Record<string, unknown>): Promise<unknown> {
+  override async handle(command: string, args: Record<string, unknown>): Promise<unknown> {
     if (command === 'dialog_open' || command === 'dialog_save') {
       this.dialogs.push({ command, ...args });
       return this.dialogAnswers.shift() ?? null;
@@ -33,7 +33,7 @@ class DialogHost extends FakeHost {
       this.files.set(String(args.path), String(args.text));
       return null;
     }
-    return super.invoke(command, args);
+    return super.handle(command, args);
   }
 }
 
@@ -183,8 +183,8 @@ describe('export', () => {
 
   it('a write the host refuses fails with its text', async () => {
     host.dialogAnswers = ['/nope/out.json'];
-    const refusing = host.invoke.bind(host);
-    host.invoke = async (c, a) => (c === 'write_text_file' ? Promise.reject('写入文件失败：Permission denied (os error 13)') : refusing(c, a));
+    const refusing = host.handle.bind(host);
+    host.handle = async (c, a) => (c === 'write_text_file' ? Promise.reject('写入文件失败：Permission denied (os error 13)') : refusing(c, a));
     await expect(saveTextFileWithDialog('x.json', '{}')).rejects.toThrow('写入文件失败：Permission denied (os error 13)');
   });
 

@@ -158,8 +158,8 @@ describe('import screen on the desktop', () => {
   });
 
   function answerDialogs(path: string, read: () => Promise<unknown>) {
-    const store = host.invoke.bind(host);
-    host.invoke = async (command, args) => {
+    const store = host.handle.bind(host);
+    host.handle = async (command, args) => {
       if (command === 'dialog_open') return path;
       if (command === 'read_text_file') return read();
       return store(command, args);
