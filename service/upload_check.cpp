@@ -1,7 +1,11 @@
-// The upload check, kept apart so that the import validation it relies on is
-// the only thing it links in.
+// The upload check: the core's import validation decides what an export
+// document is. A file it refuses as a whole is refused with its summary; rows
+// it would skip on import are kept, since a backup must hold everything the
+// client sent.
+#include <algorithm>
 #include <string>
 
+#include "core/exchange/import_plan.h"
 #include "service/document_check.h"
 
 namespace veydra::service {
@@ -10,9 +14,11 @@ DocumentCheck checkUpload(std::string_view text) {
   std::string error;
   auto parsed = core::parseJson(text, &error);
   if (!parsed) return {false, "文件不是有效的 JSON：" + error, 0};
-  if (!parsed->is_object()) return {false, "文件内容不是一份有效的导入数据（应该是一个 JSON 对象）。", 0};
-  DocumentCheck check = checkEditorContent(*parsed);
-  return check;
+  const core::exchange::ImportPlan plan = core::exchange::buildImportPlan(*parsed, {});
+  const bool wholeFileRefused =
+      std::any_of(plan.errors.begin(), plan.errors.end(), [](const auto& issue) { return issue.row == 0; });
+  if (wholeFileRefused) return {false, plan.summary, 0};
+  return {true, {}, liveRecordCount(*parsed)};
 }
 
 }  // namespace veydra::service

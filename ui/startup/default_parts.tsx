@@ -2,7 +2,8 @@
 // appearance slot, and the after-frame slot, which schedules the automatic
 // backup. Seeding joins here when its pieces exist. This is where the frame
 // meets the screens it shows.
-import { scheduleStartupBackup } from '../backup';
+import { scheduleStartupBackup, setBackupExportSource } from '../backup';
+import { exportDocument } from '../exchange';
 import { AppFrame, DialogProvider, installBackButton } from '../frame';
 import { screens } from '../screens/registry';
 import { applySettings, loadSettings, saveSettings } from '../settings';
@@ -23,6 +24,9 @@ export function defaultStartupParts(): StartupParts {
       </DialogProvider>
     ),
     installBackButton: () => void installBackButton(),
-    afterFrame: () => void scheduleStartupBackup(),
+    afterFrame: () => {
+      setBackupExportSource(exportDocument);
+      void scheduleStartupBackup();
+    },
   };
 }
