@@ -36,13 +36,15 @@ TEST(TombstoneAcrossCommands, DoctorAndListAgreeWithTheTable) {
   Json records = Json::array();
   std::set<std::string> live;
   std::size_t deleted = 0;
-  for (const auto& c : veydra::core::testing::loadFixture("tombstones.json")["cases"]) {
+  // Held here: a range over a member of a temporary would outlive the temporary.
+  const Json fixture = veydra::core::testing::loadFixture("tombstones.json");
+  for (const auto& c : fixture["cases"]) {
     Json row = c["args"]["row"];
     row["content"] = "一条记录";
     row["shu"] = 7;
     row["created_at"] = "2026-01-01T00:00:00.000Z";
     records.push_back(row);
-    if (c["expected"].get<bool>()) ++deleted;
+    if (c["expected"]["value"].get<bool>()) ++deleted;
     else live.insert(row["id"].get<std::string>());
   }
   Json store = {{"format", "kq-almanac-store"}, {"version", 1}, {"records", records}, {"tags", Json::array()}};

@@ -28,14 +28,12 @@ std::u16string packedField(const Json& v) {
 }
 
 TEST(Tombstone, FixtureTable) {
-  for (const auto& c : cases())
-    EXPECT_EQ(callApi(c["op"].get<std::string>(), c["args"]), (Json{{"ok", true}, {"value", c["expected"]}}))
-        << c["note"];
+  for (const auto& c : cases()) EXPECT_EQ(callApi(c["op"].get<std::string>(), c["args"]), c["expected"]) << c["note"];
 }
 
 TEST(Tombstone, TheRecordReadingAgreesWithTheRowRule) {
   for (const auto& c : cases())
-    EXPECT_EQ(recordFromJson(c["args"]["row"]).isDeleted(), c["expected"].get<bool>()) << c["note"];
+    EXPECT_EQ(recordFromJson(c["args"]["row"]).isDeleted(), c["expected"]["value"].get<bool>()) << c["note"];
 }
 
 TEST(Tombstone, ListsLeaveOutTombstonesAndRowsWithoutATextId) {
@@ -43,7 +41,7 @@ TEST(Tombstone, ListsLeaveOutTombstonesAndRowsWithoutATextId) {
   std::u16string packed;
   std::vector<std::size_t> live;
   for (const auto& c : cases()) {
-    if (!c["expected"].get<bool>()) live.push_back(rows.size());
+    if (!c["expected"]["value"].get<bool>()) live.push_back(rows.size());
     rows.push_back(c["args"]["row"]);
   }
   rows.push_back(Json{{"content", "没有编号"}});

@@ -48,7 +48,7 @@ function use(make: () => RecordStore): RecordStore {
 const tombstoneCases = (
   JSON.parse(
     readFileSync(fileURLToPath(new URL('../../core/tests/fixtures/tombstones.json', import.meta.url)), 'utf8'),
-  ) as { cases: { args: { row: Record<string, unknown> }; expected: boolean; note: string }[] }
+  ) as { cases: { args: { row: Record<string, unknown> }; expected: { ok: true; value: boolean }; note: string }[] }
 ).cases;
 
 const iso = /^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z$/;
@@ -123,12 +123,12 @@ describe.each(backEnds)('$name store', ({ make }) => {
       return r as unknown as StoredRecord;
     });
     await store.putMany(rows);
-    const live = tombstoneCases.filter((c) => !c.expected).map((c) => c.args.row.id);
+    const live = tombstoneCases.filter((c) => !c.expected.value).map((c) => c.args.row.id);
     expect((await listRecords()).map((r) => r.id).sort()).toEqual([...live].sort());
     expect(await countRecords()).toBe(live.length);
     for (const c of tombstoneCases) {
-      expect(isTombstone(c.args.row), c.note).toBe(c.expected);
-      expect((await getRecord(String(c.args.row.id))) === null, c.note).toBe(c.expected);
+      expect(isTombstone(c.args.row), c.note).toBe(c.expected.value);
+      expect((await getRecord(String(c.args.row.id))) === null, c.note).toBe(c.expected.value);
     }
   });
 
