@@ -1,0 +1,88 @@
+// The desktop program backing up to a real veydra-backup: the automation build
+// in the real host window under a virtual display, told the test service's
+// address and key and trusting its certificate (test builds only). A few
+// seconds after start-up the records arrive on the service; without trust in
+// the certificate the TLS failure is stored as the last error.
+import { mkdirSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { startDrivenHost } from '../../host/testing/driven_host.mjs';
+import { canRunService, eventually, startBackupService, testKey, type RunningService } from './backup_service';
+import { automationHost as binary, canRunHost, useHostWindow } from './host_window';
+
+const stateKey = 'kq-almanac.backup.state.v1.1.0';
+const { home } = useHostWindow('veydra-host-backup-');
+
+function seedStore(dataHome: string, content: string): void {
+  const folder = join(dataHome, 'com.orvane.veydra');
+  mkdirSync(folder, { recursive: true });
+  const at = '2026-12-01T08:00:00.000Z';
+  writeFileSync(join(folder, 'store.json'), JSON.stringify({
+    format: 'kq-almanac-store', version: 1, updated_at: at, tags: [],
+    records: [{ id: 'rec.host-backup-1', content, source: '澳术平码 05', shu: 5, occurred_at: null, occurred_precision: 'day',
+      derivation: null, tag_ids: [], symbol_ids: [], gua_ids: [], created_at: at, updated_at: at, deleted_at: null }],
+  }));
+}
+
+function pointAt(service: RunningService, trust: boolean): void {
+  process.env.VEYDRA_AUTOMATION_BACKUP_ENDPOINT = service.endpoint;
+  process.env.VEYDRA_AUTOMATION_BACKUP_KEY = testKey;
+  process.env.VEYDRA_AUTOMATION_ALLOWED_ORIGINS = service.origin;
+  if (trust) process.env.VEYDRA_AUTOMATION_CA_FILE = service.certFile;
+  else delete process.env.VEYDRA_AUTOMATION_CA_FILE;
+}
+
+describe.skipIf(!canRunHost || !canRunService)('backup from the desktop program', () => {
+  let service: RunningService;
+  beforeAll(async () => {
+    service = await startBackupService();
+  });
+  afterAll(async () => {
+    for (const name of ['ENDPOINT', 'KEY', 'ALLOWED_ORIGINS', 'CA_FILE']) delete process.env[`VEYDRA_AUTOMATION_BACKUP_${name}`];
+    delete process.env.VEYDRA_AUTOMATION_ALLOWED_ORIGINS;
+    delete process.env.VEYDRA_AUTOMATION_CA_FILE;
+    await service?.stop();
+  });
+
+  it('uploads a few seconds after start-up through the host, and latest gives it back', async () => {
+    const dataHome = join(home, 'trusted');
+    seedStore(dataHome, '桌面备份：两只白鹭');
+    pointAt(service, true);
+    const host = await startDrivenHost({ binary, dataHome });
+    try {
+      const state = await eventually(async () => {
+        const text = (await host.execute(`return localStorage.getItem('${stateKey}')`)) as string | null;
+        const s = text ? JSON.parse(text) : null;
+        return s && (s.lastSuccessAt || s.lastError) ? s : null;
+      });
+      expect(state.lastError).toBeNull();
+      expect(state.successCount).toBe(1);
+      expect(state.lastName).toMatch(/^backup-v1_1_0-pc-/);
+      const latest = await service.get(`/kqp-backup/latest/v1.1.0/pc?token=${testKey}`);
+      expect(latest.status).toBe(200);
+      const doc = JSON.parse(latest.text);
+      expect(doc.format).toBe('kq-almanac-kb');
+      expect(doc.records.map((r: { content: string }) => r.content)).toContain('桌面备份：两只白鹭');
+    } finally {
+      await host.close();
+    }
+  });
+
+  it('a certificate the program does not trust ends in the TLS failure as last error', async () => {
+    const dataHome = join(home, 'untrusted');
+    seedStore(dataHome, '不被信任的证书');
+    pointAt(service, false);
+    const host = await startDrivenHost({ binary, dataHome });
+    try {
+      const state = await eventually(async () => {
+        const text = (await host.execute(`return localStorage.getItem('${stateKey}')`)) as string | null;
+        const s = text ? JSON.parse(text) : null;
+        return s && s.lastError ? s : null;
+      });
+      expect(state.lastSuccessAt).toBeNull();
+      expect(state.lastError).toMatch(/^网络请求失败：.*(SSL|certificate)/i);
+    } finally {
+      await host.close();
+    }
+  });
+});
