@@ -49,6 +49,20 @@ async function waitForDriver(base, child) {
  * @param {string} [options.url]       first page (default the interface's entry document)
  * @param {string} [options.driver]    WebKitWebDriver executable
  */
+// React may replace an element between finding it and acting on it; the
+// driver then no longer knows the reference, so find it once more.
+async function onFreshElement(find, act, tries = 5) {
+  for (let i = 1; ; i++) {
+    try {
+      return await act(await find());
+    } catch (e) {
+      const stale = /Could not parse element info|stale element|no such element/i.test(String(e && e.message));
+      if (!stale || i >= tries) throw e;
+      await new Promise((r) => setTimeout(r, 100));
+    }
+  }
+}
+
 export async function startDrivenHost({ binary, dataHome, url = 'veydra://app/index.html', driver = 'WebKitWebDriver' }) {
   if (!binary) throw new Error('startDrivenHost needs the path of veydra-automation');
   const ownHome = !dataHome;
@@ -108,10 +122,10 @@ export async function startDrivenHost({ binary, dataHome, url = 'veydra://app/in
       return el[ELEMENT];
     },
     async click(css) {
-      await call('POST', `${session}/element/${await handle.find(css)}/click`, {});
+      await onFreshElement(() => handle.find(css), (el) => call('POST', `${session}/element/${el}/click`, {}));
     },
     async type(css, text) {
-      await call('POST', `${session}/element/${await handle.find(css)}/value`, { text });
+      await onFreshElement(() => handle.find(css), (el) => call('POST', `${session}/element/${el}/value`, { text }));
     },
     async text(css) {
       return call('GET', `${session}/element/${await handle.find(css)}/text`);
