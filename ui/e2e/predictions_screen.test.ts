@@ -426,6 +426,7 @@ describe('the back button and the overlay levels', () => {
       // From the detail: 修改号码, back, back.
       await rows(page).first().locator('.predrow__open').click();
       await page.getByRole('button', { name: '修改号码' }).click();
+      await page.locator('.predform').waitFor();
       expect(await level(page)).toBe('editor');
       await back(page);
       await page.locator('.preddetail').waitFor();
