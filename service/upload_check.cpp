@@ -15,8 +15,8 @@ DocumentCheck checkUpload(std::string_view text) {
   auto parsed = core::parseJson(text, &error);
   if (!parsed) return {false, "文件不是有效的 JSON：" + error, 0};
   const core::exchange::ImportPlan plan = core::exchange::buildImportPlan(*parsed, {});
-  const bool wholeFileRefused =
-      std::any_of(plan.errors.begin(), plan.errors.end(), [](const auto& issue) { return issue.row == 0; });
+  const bool wholeFileRefused = std::any_of(plan.errors.begin(), plan.errors.end(),
+                                            [](const auto& issue) { return issue.row == 0; });
   if (wholeFileRefused) return {false, plan.summary, 0};
   return {true, {}, liveRecordCount(*parsed)};
 }

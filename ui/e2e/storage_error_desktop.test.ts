@@ -11,16 +11,14 @@ type Answer = { text: string | null } | { error: string };
 async function fakeHost(page: Page, store: Answer, backup: Answer): Promise<void> {
   await page.addInitScript(
     ([s, b]: [Answer, Answer]) => {
-      const answer = async (a: Answer) => {
-        if ('error' in a) throw new Error(a.error);
-        return a.text;
-      };
+      // The host answers every command in its envelope.
+      const answer = async (a: Answer) => ('error' in a ? { ok: false, error: a.error } : { ok: true, value: a.text });
       (window as unknown as { __veydraHost: unknown }).__veydraHost = {
         invoke: async (command: string) => {
           if (command === 'load_store') return answer(s);
           if (command === 'load_store_backup') return answer(b);
-          if (command === 'save_store') return null;
-          throw new Error(`unknown command ${command}`);
+          if (command === 'save_store') return { ok: true, value: null };
+          return { ok: false, error: `unknown command ${command}` };
         },
       };
     },
