@@ -5,6 +5,7 @@
 #include "core/backup/messages.h"
 #include "core/backup/request_id.h"
 #include "core/backup/schedule.h"
+#include "core/backup/status_label.h"
 
 namespace veydra::core::backup {
 namespace {
@@ -91,6 +92,10 @@ void registerApi(ApiTable& t) {
     return Json(pauseBeforeRetry(static_cast<int>(integerArg(a, "attemptsMade"))));
   };
   t["backupNextDue"] = [](const Json& a) { return textOrNull(nextDueAt(stateArg(a))); };
+  // {state, configured, demo} → the settings screen's "自动备份" text
+  t["backupStatusLabel"] = [](const Json& a) {
+    return Json(statusLabel(stateArg(a), boolArg(a, "configured"), boolArg(a, "demo")));
+  };
   t["backupConstants"] = [](const Json&) {
     return Json{{"intervalMs", kBackupIntervalMs},         {"retryGuardMs", kRetryGuardMs},
                 {"startupDelayMs", kStartupDelayMs},       {"attempts", kAttemptsPerRequest},

@@ -9,4 +9,4 @@ export {
 export { scheduleStartupBackup } from './schedule';
 export { backupSettings, isBackupConfigured, type BackupSettings } from './settings';
 export { loadBackupState } from './state';
-export { backupNextDue } from '../core/backup';
+export { backupNextDue, backupStatusLabel } from '../core/backup';

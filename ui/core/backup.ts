@@ -62,6 +62,9 @@ export const backupDecision = (state: BackupState, now: number, force: boolean):
   callCore('backupDecision', { state, now, force });
 export const backupPause = (attemptsMade: number): number => callCore('backupPause', { attemptsMade });
 export const backupNextDue = (state: BackupState): string | null => callCore('backupNextDue', { state });
+/** The settings screen's "自动备份" text: not configured, never, failed, or 上次 … · 下次 …. */
+export const backupStatusLabel = (state: BackupState, configured: boolean, demo: boolean): string =>
+  callCore('backupStatusLabel', { state, configured, demo });
 
 let constants: BackupConstants | null = null;
 export const backupConstants = (): BackupConstants => (constants ??= callCore<BackupConstants>('backupConstants'));
