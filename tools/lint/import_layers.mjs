@@ -1,10 +1,13 @@
 // Checks that the interface's imports point one way: no import circle between
-// its files, and no folder importing a folder of a higher layer (the frame
-// never imports a screen, a screen never imports start-up).
+// its files, no folder importing a folder of a higher layer (the frame never
+// imports a screen, a screen never imports start-up), and no screen importing
+// another screen: screens meet only in start-up's registry, which hands each
+// frame (the phone-style one and the workbench) the screens it shows.
 //
 //   node tools/lint/import_layers.mjs ui
 //   → "ui: 142 files, 431 imports, no circle, layers point one way", exit 0;
-//     otherwise each circle and each upward import on its own line, exit 1.
+//     otherwise each circle, each upward import and each import between
+//     screens on its own line, exit 1.
 //
 // Type-only imports count: a circle of types still ties the files together.
 import { readdirSync, readFileSync, statSync } from 'node:fs';
@@ -24,6 +27,10 @@ export const uiLayers = [
   ['screens'],
   ['startup'],
 ];
+
+// Folders whose subfolders do not import one another; a file directly inside
+// such a folder belongs to none of them and may import none of them.
+export const uiIslands = ['screens'];
 
 const sourceExtensions = ['.ts', '.tsx'];
 const skippedFolders = new Set(['node_modules', 'dist', 'wasm']);
@@ -140,18 +147,43 @@ export function upwardImports(graph, layers = uiLayers) {
   return out.sort();
 }
 
+// "screens/compose" for screens/compose/form.tsx; "screens/registry.tsx" for a
+// file directly in the folder; null outside the island folders.
+function islandOf(file, islands) {
+  const parts = file.split('/');
+  if (!islands.includes(parts[0])) return null;
+  return parts.length > 2 ? `${parts[0]}/${parts[1]}` : file;
+}
+
+/** Imports from one subfolder of an island folder into another, as "from → to". */
+export function crossIslandImports(graph, islands = uiIslands) {
+  const out = [];
+  for (const [from, targets] of graph) {
+    if (isTest(from)) continue;
+    const a = islandOf(from, islands);
+    if (a === null) continue;
+    for (const to of targets) {
+      const b = islandOf(to, islands);
+      if (b !== null && b !== a) out.push(`${from} → ${to}`);
+    }
+  }
+  return out.sort();
+}
+
 /** The check as the test command runs it: the lines to print and whether it passed. */
-export function checkTree(root, layers = uiLayers) {
+export function checkTree(root, layers = uiLayers, islands = uiIslands) {
   const graph = importGraph(root);
   const circles = findCircles(graph);
   const upward = upwardImports(graph, layers);
+  const across = crossIslandImports(graph, islands);
   const edges = [...graph.values()].reduce((n, t) => n + t.length, 0);
   const name = relative(process.cwd(), root) || '.';
   const lines = [];
   for (const c of circles) lines.push(`import circle of ${c.length} files: ${c.join(', ')}`);
   for (const u of upward) lines.push(`import against the layers: ${u}`);
+  for (const x of across) lines.push(`import between screens: ${x}`);
   if (lines.length === 0) lines.push(`${name}: ${graph.size} files, ${edges} imports, no circle, layers point one way`);
-  return { ok: circles.length === 0 && upward.length === 0, lines };
+  return { ok: circles.length === 0 && upward.length === 0 && across.length === 0, lines };
 }
 
 if (process.argv[1] && resolve(process.argv[1]) === fileURLToPath(import.meta.url)) {

@@ -45,11 +45,38 @@ describe('checkTree', () => {
         'frame/app_frame.tsx': "import type { Registry } from './screens';\nexport const AppFrame = (r: Registry) => r;",
         'frame/screens.ts': 'export type Registry = object;',
         'screens/list/list.tsx': "import { AppFrame } from '../../frame';\nexport const List = AppFrame;",
-        'screens/registry.tsx': "import { List } from './list/list';\nexport const screens = { List };",
-        'startup/parts.tsx': "import { screens } from '../screens/registry';\nimport '../frame';\nexport const s = screens;",
+        'startup/registry.tsx': "import { List } from '../screens/list/list';\nexport const screens = { List };",
+        'startup/parts.tsx': "import { screens } from './registry';\nimport '../frame';\nexport const s = screens;",
       },
       ok: true,
       lines: [/6 files, 6 imports, no circle, layers point one way$/],
+    },
+    {
+      note: 'a screen that hosts others takes them from the registry, not by importing them',
+      files: {
+        'frame/screens.ts': 'export type Registry = { form: unknown };',
+        'screens/workbench/bench.tsx': "import type { Registry } from '../../frame/screens';\nexport const Bench = (r: Registry) => r.form;",
+        'screens/workbench/bench.test.tsx': "import { Form } from '../compose/form';\nexport const t = Form;",
+        'screens/compose/form.tsx': "import { helper } from './helper';\nexport const Form = helper;",
+        'screens/compose/helper.ts': 'export const helper = 1;',
+      },
+      ok: true,
+      lines: [/5 files, 3 imports, no circle, layers point one way$/],
+    },
+    {
+      note: 'a screen importing another screen, and a registry inside the screens folder',
+      files: {
+        'screens/workbench/overlay.tsx': "import { Form } from '../compose';\nexport const Overlay = Form;",
+        'screens/compose/index.ts': "export { Form } from './form';",
+        'screens/compose/form.tsx': 'export const Form = 1;',
+        'screens/registry.tsx': "import { Form } from './compose';\nimport { Overlay } from './workbench/overlay';\nexport const r = { Form, Overlay };",
+      },
+      ok: false,
+      lines: [
+        'import between screens: screens/registry.tsx → screens/compose/index.ts',
+        'import between screens: screens/registry.tsx → screens/workbench/overlay.tsx',
+        'import between screens: screens/workbench/overlay.tsx → screens/compose/index.ts',
+      ],
     },
     {
       note: 'a frame that imports the registry of the screens that import it',
@@ -63,6 +90,7 @@ describe('checkTree', () => {
       lines: [
         'import circle of 4 files: frame/app_frame.tsx, frame/index.ts, screens/list/list.tsx, screens/registry.tsx',
         'import against the layers: frame/app_frame.tsx → screens/registry.tsx',
+        'import between screens: screens/registry.tsx → screens/list/list.tsx',
       ],
     },
     {

@@ -142,6 +142,11 @@ function RouteScreen({ route, screens }: { route: Route; screens: ScreenRegistry
       const Screen = screens.compose;
       return <Screen id={route.id} preset={route.preset} />;
     }
+    case 'pc': {
+      // The workbench shows screens of its own and is handed the same table.
+      const Screen = screens.pc;
+      return <Screen screens={screens} />;
+    }
     default: {
       const Screen = screens[route.name];
       return <Screen />;

@@ -5,7 +5,7 @@
 import { scheduleStartupBackup, setBackupExportSource } from '../backup';
 import { exportDocument } from '../exchange';
 import { AppFrame, DialogProvider, installBackButton } from '../frame';
-import { screens } from '../screens/registry';
+import { screens } from './screens';
 import { applySettings, loadSettings, saveSettings } from '../settings';
 import type { StartupParts } from './start';
 

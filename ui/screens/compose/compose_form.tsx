@@ -2,7 +2,7 @@
 // and an optional time. The source is composed from type, role and number,
 // except that an edit keeps its loaded source while those three stay as read.
 // Its state and paths are useComposeForm; this is what it shows.
-import { Icon, RingEmblem, useHideBackToTop, type ComposePreset } from '../../frame';
+import { Icon, RingEmblem, useHideBackToTop } from '../../frame';
 import { lotteryTypes, numberRoles, pad2, type Precision } from '../../core/vocabulary';
 import { limitOf, useComposeForm, type ComposeFormProps } from './use_compose_form';
 import './compose.css';
@@ -145,7 +145,7 @@ export function ComposeForm(props: ComposeFormProps) {
   );
 }
 
-/** The compose route of the phone-style frame. */
-export function ComposeScreen({ id, preset }: { id?: string; preset?: ComposePreset }) {
-  return <ComposeForm id={id} preset={preset} />;
+/** The compose screen: the route of the phone-style frame, or the workbench's overlay with its callbacks. */
+export function ComposeScreen(props: ComposeFormProps) {
+  return <ComposeForm {...props} />;
 }

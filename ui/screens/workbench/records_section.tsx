@@ -77,9 +77,14 @@ export function RecordsSection({ table, loaded, actions, busy, message, onDelete
         unit="条"
         description={description}
         action={
-          <button type="button" className="roundbtn" aria-label="新增记录" title="新增记录" onClick={() => actions.compose({})}>
-            <Icon name="plus" size={22} />
-          </button>
+          <>
+            <button type="button" className="roundbtn" aria-label="新增记录" title="新增记录" onClick={() => actions.compose({})}>
+              <Icon name="plus" size={22} />
+            </button>
+            <button type="button" className="linkbtn pc__export" onClick={actions.exportAll}>
+              导出 JSON
+            </button>
+          </>
         }
       />
       <TypeChips value={type} onChange={filter.setType} countOf={(t) => (view ? view.counts[t] : t === 'all' ? '—' : 0)} />

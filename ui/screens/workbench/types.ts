@@ -10,6 +10,10 @@ export type ComposeRequest = { id?: string; preset?: ComposePreset };
 export interface WorkbenchActions {
   openInDrawer: (id: string) => void;
   compose: (request: ComposeRequest) => void;
+  /** Opens the import overlay. */
+  openImport: () => void;
+  /** Saves the export document as a file ("导出 JSON"). */
+  exportAll: () => void;
   /** Loads the records and the tag names again. */
   reload: () => Promise<void>;
   /** Asks the leave guard first, as the side navigation does. */

@@ -1,26 +1,31 @@
 // The desktop workbench: one window with a side navigation over its sections,
-// a drawer for one record and the compose overlay. The records, the tag names,
-// the drawer and the status line belong to the whole window; each section
-// draws its main area from the section table.
+// a drawer for one record, the compose overlay and the import overlay. The
+// records, the tag names, the drawer and the status line belong to the whole
+// window; each section draws its main area from the section table, with the
+// screens the frame handed over.
 import { useCallback, useEffect, useState } from 'react';
 import { confirmLeave, scrollRegionAttribute } from '../../frame';
+import type { ScreenProps } from '../../frame/screens';
 import { isHostPresent } from '../../platform';
 import { errorText, useRecordIndex } from '../../records';
 import { tagNameMap } from '../../store';
 import { ComposeOverlay } from './compose_overlay';
 import { Drawer } from './drawer';
+import { ImportOverlay } from './import_overlay';
 import { useRecordsTable } from './records_section';
 import { sections } from './sections';
 import type { ComposeRequest, SectionKey, WorkbenchActions } from './types';
 import { useDeletes } from './use_deletes';
 import { useDrawer } from './use_drawer';
+import { useExport } from './use_export';
 import { WindowFrame } from './window_frame';
 import './workbench.css';
 
-export function WorkbenchScreen() {
+export function WorkbenchScreen({ screens }: ScreenProps['pc']) {
   const [section, setSection] = useState<SectionKey>('data');
   const [tagNames, setTagNames] = useState<ReadonlyMap<string, string>>(new Map());
   const [composeRequest, setComposeRequest] = useState<ComposeRequest | null>(null);
+  const [importOpen, setImportOpen] = useState(false);
   const [message, setMessage] = useState<string | null>(null);
   const drawer = useDrawer();
 
@@ -47,12 +52,16 @@ export function WorkbenchScreen() {
   const goSection = async (key: SectionKey) => {
     if (!(await confirmLeave())) return;
     setComposeRequest(null);
+    setImportOpen(false);
     setSection(key);
   };
 
+  const exportAll = useExport(setMessage);
   const actions: WorkbenchActions = {
     openInDrawer: drawer.show,
     compose: setComposeRequest,
+    openImport: () => setImportOpen(true),
+    exportAll: () => void exportAll(),
     reload,
     setSection: (s) => void goSection(s),
   };
@@ -66,6 +75,7 @@ export function WorkbenchScreen() {
       <main className="pc__main" {...{ [scrollRegionAttribute]: '' }}>
         {shown.render({
           actions,
+          screens,
           records: {
             table,
             loaded,
@@ -97,11 +107,23 @@ export function WorkbenchScreen() {
       )}
       {composeRequest && (
         <ComposeOverlay
+          Compose={screens.compose}
           request={composeRequest}
           onCancel={() => setComposeRequest(null)}
           onSaved={(id) => {
             setComposeRequest(null);
             void reload().then(() => drawer.show(id));
+          }}
+        />
+      )}
+      {importOpen && (
+        <ImportOverlay
+          Import={screens.import}
+          onClose={() => setImportOpen(false)}
+          onDone={() => {
+            setImportOpen(false);
+            setSection('data');
+            void reload();
           }}
         />
       )}
