@@ -598,9 +598,10 @@ TEST_F(HostWindowTest, ADeadWebProcessIsReportedAndTheInterfaceComesBack) {
   ASSERT_GT(program, 0);
   Child guard{program};
   ASSERT_EQ(waitForWindows("Veydra", 60s).size(), 1u);
-  auto webProcesses = [] {
+  // Only this program's own web processes: other suites may run windows beside it.
+  auto webProcesses = [program] {
     std::vector<std::string> pids;
-    std::istringstream lines(run("pgrep -f WebKitWebProcess"));
+    std::istringstream lines(run("pgrep -P " + std::to_string(program) + " -f WebKitWebProcess"));
     for (std::string line; std::getline(lines, line);)
       if (!line.empty()) pids.push_back(line);
     return pids;

@@ -407,6 +407,16 @@ describe('keyboard only', () => {
 
 describe('the back button and the overlay levels', () => {
   const back = (page: Page) => page.evaluate(() => history.back());
+  // The screen takes its own entries off with an asynchronous history step; a
+  // back press sent before that step lands would race it, as no hand can.
+  const afterOwnStepBack = async (page: Page, act: () => Promise<void>) => {
+    await page.evaluate(() => {
+      const w = window as unknown as { __popped: Promise<void> };
+      w.__popped = new Promise((done) => addEventListener('popstate', () => done(), { once: true }));
+    });
+    await act();
+    await page.evaluate(() => (window as unknown as { __popped: Promise<void> }).__popped);
+  };
   const level = async (page: Page) =>
     (await page.locator('.predform').count()) ? 'editor' : (await page.locator('.preddetail').count()) ? 'detail' : 'list';
 
@@ -439,9 +449,9 @@ describe('the back button and the overlay levels', () => {
       await addPrediction(page, '澳术', ['1', '2', '3', '4', '5', '6'], ['9']);
       // The screen's own steps (cancel, 返回推算) leave no entry behind: back leaves the screen.
       await rows(page).first().locator('.predrow__open').click();
-      await page.getByRole('button', { name: '返回推算' }).click();
+      await afterOwnStepBack(page, () => page.getByRole('button', { name: '返回推算' }).click());
       await page.getByRole('button', { name: '编辑这组推算' }).first().click();
-      await page.getByRole('button', { name: '取消' }).click();
+      await afterOwnStepBack(page, () => page.getByRole('button', { name: '取消' }).click());
       await page.locator('.predrows').waitFor();
       await back(page);
       await page.waitForFunction(() => location.hash === '#/');
