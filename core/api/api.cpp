@@ -13,6 +13,7 @@ const ApiTable& apiTable() {
     backup::registerApi(t);
     predictions::registerApi(t);
     exchange::registerApi(t);
+    datasets::registerApi(t);
     return t;
   }();
   return table;

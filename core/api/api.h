@@ -67,6 +67,9 @@ void registerApi(ApiTable& table);
 namespace exchange {
 void registerApi(ApiTable& table);
 }
+namespace datasets {
+void registerApi(ApiTable& table);
+}
 
 const ApiTable& apiTable();
 

@@ -6,7 +6,8 @@ set(VEYDRA_KB_SOURCE "${CMAKE_CURRENT_BINARY_DIR}/knowledge_document_text.cpp")
 add_custom_command(
   OUTPUT "${VEYDRA_KB_SOURCE}"
   COMMAND "${CMAKE_COMMAND}" "-DINPUT=${VEYDRA_KB_DOCUMENT}" "-DOUTPUT=${VEYDRA_KB_SOURCE}"
-          -P "${CMAKE_CURRENT_LIST_DIR}/embed_text.cmake"
-  DEPENDS "${VEYDRA_KB_DOCUMENT}" "${CMAKE_CURRENT_LIST_DIR}/embed_text.cmake"
+          "-DHEADER=core/knowledge/knowledge_base.h" "-DNAMESPACE=veydra::core::knowledge"
+          "-DFUNCTION=knowledgeDocumentText" -P "${PROJECT_SOURCE_DIR}/cmake/embed_text.cmake"
+  DEPENDS "${VEYDRA_KB_DOCUMENT}" "${PROJECT_SOURCE_DIR}/cmake/embed_text.cmake"
   COMMENT "Embedding the knowledge-base document")
 target_sources(veydra_core PRIVATE "${VEYDRA_KB_SOURCE}")
