@@ -87,7 +87,6 @@ std::string usageText() {
          "  --cert 文件, --key 文件    TLS 证书链和私钥（PEM）\n"
          "  --config 文件              写有两个口令的设置文件\n"
          "  --base-path 路径           服务的路径（默认 /kqp-backup）\n"
-         "  --editor-page 文件         在 路径/editor/ 提供的在线编辑页面\n"
          "  --web-dir 目录             同时提供界面的网页版（npm run build 的 ui/dist）\n"
          "  --web-path 路径            网页版的路径（默认 /kqalm/v1.1.0）\n"
          "  --max-body-bytes 数        请求正文的最大字节数（默认 67108864）\n"
@@ -148,8 +147,6 @@ CommandLine parseCommandLine(const std::vector<std::string>& args,
     } else if (flag == "--web-path") {
       if (!isWebPath(value)) return fail("--web-path 应当形如 /kqalm/v1.1.0");
       o.webPath = value;
-    } else if (flag == "--editor-page") {
-      o.editorPage = value;
     } else if (flag == "--max-body-bytes") {
       if (!readNumber(value, 1024, 1LL << 32, &n)) return fail("--max-body-bytes 应为 1024 到 4294967296");
       o.maxBodyBytes = static_cast<std::size_t>(n);

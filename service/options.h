@@ -24,8 +24,7 @@ struct ServiceOptions {
   int port = 0;  // 0: any free port (printed at start)
   std::string certFile, keyFile;
   std::string basePath = "/kqp-backup";
-  std::string editorPage;  // the online editor page to serve, if any
-  std::string webDir;      // the interface's web build to serve, if any
+  std::string webDir;  // the interface's web build to serve, if any
   std::string webPath = "/kqalm/v1.1.0";
   std::size_t maxBodyBytes = 64u * 1024u * 1024u;
   int lockLeaseSeconds = 300;

@@ -2,12 +2,10 @@
 
 #include <httplib.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "core/common/json.h"
 #include "core/common/time.h"
 #include "service/document_check.h"
+#include "service/editor_page.h"
 #include "service/names.h"
 
 namespace veydra::service {
@@ -136,12 +134,6 @@ BackupServer::BackupServer(ServiceOptions options, BackupStore& store, std::ostr
   if (options_.tls())
     server_ = std::make_unique<httplib::SSLServer>(options_.certFile.c_str(), options_.keyFile.c_str());
   else server_ = std::make_unique<httplib::Server>();
-  if (!options_.editorPage.empty()) {
-    std::ifstream in(options_.editorPage, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    editorPage_ = text.str();
-  }
   routes();
 }
 
@@ -263,14 +255,16 @@ void BackupServer::routes() {
 
   // --- The editor page; its relative ./api needs the trailing slash ---
   s.Get(base + "/editor", [base](const Request&, Response& res) { res.set_redirect(base + "/editor/", 301); });
-  s.Get(base + "/editor/", [this](const Request&, Response& res) {
-    if (editorPage_.empty()) return answerError(res, 404, "在线编辑页面没有安装");
-    res.set_header("Content-Security-Policy",
-                   "default-src 'self'; script-src 'self' 'unsafe-inline'; style-src 'self' 'unsafe-inline'; "
-                   "img-src 'self' data:; connect-src 'self'; frame-ancestors 'none'; base-uri 'none'");
+  auto page = [](const Request&, Response& res) {
+    if (editorPageHtml().empty()) return answerError(res, 404, "在线编辑页面没有安装");
+    // The policy allows the page's own inline script and style by their
+    // digests and nothing else, so injected markup could not run a script.
+    res.set_header("Content-Security-Policy", std::string(editorPagePolicy()));
     res.set_header("Referrer-Policy", "no-referrer");
-    res.set_content(editorPage_, "text/html; charset=utf-8");
-  });
+    res.set_content(std::string(editorPageHtml()), "text/html; charset=utf-8");
+  };
+  s.Get(base + "/editor/", page);
+  s.Get(base + "/editor/index.html", page);
 
   // --- The editor interface ---
   auto editor = [this](auto handler) {

@@ -1,5 +1,5 @@
 // The HTTP face of the service: the two backup endpoints and the editor's file
-// and lock interface below the base path, the editor page, credential checks
+// and lock interface below the base path, the embedded editor page, credential checks
 // with a limit on wrong guesses, and one log line per request.
 //
 //   BackupServer server(options, store, std::cerr);
@@ -60,7 +60,6 @@ class BackupServer {
   std::ostream& log_;
   std::mutex logMutex_;
   FailureLimiter limiter_;
-  std::string editorPage_;
   std::unique_ptr<httplib::Server> server_;
 };
 

@@ -2,6 +2,8 @@
 // interface, credentials, bad input, lock leases, racing saves and a kill in
 // the middle of writes.
 #include <gtest/gtest.h>
+#include <openssl/evp.h>
+#include <openssl/sha.h>
 #include <sqlite3.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -14,6 +16,7 @@
 
 #include "core/backup/request_id.h"
 #include "core/common/json.h"
+#include "service/editor_page.h"
 #include "service/service_harness.h"
 
 namespace veydra::service::testing {
@@ -363,26 +366,60 @@ TEST_F(Service, EditorPageAddressEndsInASlash) {
   ASSERT_TRUE(r);
   EXPECT_EQ(r->status, 301);
   EXPECT_EQ(r->get_header_value("Location"), kBase + "/editor/");
-  auto page = c->Get(kBase + "/editor/");
-  EXPECT_EQ(page->status, 404);  // this instance has no page installed
-  EXPECT_EQ(body(page)["error"], "在线编辑页面没有安装");
+}
+
+// The SHA-256 of `text` as a policy source: 'sha256-<base64>'.
+std::string policyDigest(std::string_view text) {
+  unsigned char digest[SHA256_DIGEST_LENGTH];
+  SHA256(reinterpret_cast<const unsigned char*>(text.data()), text.size(), digest);
+  unsigned char encoded[4 * ((SHA256_DIGEST_LENGTH + 2) / 3) + 1];
+  EVP_EncodeBlock(encoded, digest, SHA256_DIGEST_LENGTH);
+  return "'sha256-" + std::string(reinterpret_cast<char*>(encoded)) + "'";
+}
+
+// The text between the first `open` and the `close` after it.
+std::string_view between(std::string_view page, std::string_view open, std::string_view close) {
+  std::size_t start = page.find(open);
+  if (start == std::string_view::npos) return {};
+  start += open.size();
+  std::size_t end = page.find(close, start);
+  return end == std::string_view::npos ? std::string_view{} : page.substr(start, end - start);
+}
+
+TEST_F(Service, EditorPageIsServedWithAPolicyForItsOwnScriptAndStyle) {
+  if (editorPageHtml().empty()) GTEST_SKIP() << "built without the editor page (npm run build in ui/ makes it)";
+  auto c = service_->client();
+  for (const std::string path : {"/editor/", "/editor/index.html"}) {
+    auto page = c->Get(kBase + path);
+    ASSERT_TRUE(page) << path;
+    EXPECT_EQ(page->status, 200) << path;
+    EXPECT_EQ(page->body, editorPageHtml()) << path;
+    EXPECT_EQ(page->get_header_value("Content-Type"), "text/html; charset=utf-8");
+    EXPECT_EQ(page->get_header_value("Content-Security-Policy"), editorPagePolicy());
+    EXPECT_EQ(page->get_header_value("Referrer-Policy"), "no-referrer");
+  }
+  // One inline script and one inline style, each allowed by its digest, and
+  // no way for anything else to run or to reach another origin.
+  std::string_view html = editorPageHtml(), policy = editorPagePolicy();
+  std::string_view script = between(html, "<script>", "</script>"), style = between(html, "<style>", "</style>");
+  ASSERT_FALSE(script.empty());
+  ASSERT_FALSE(style.empty());
+  auto count = [&](std::string_view what) {
+    int n = 0;
+    for (std::size_t at = html.find(what); at != std::string_view::npos; at = html.find(what, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("<script"), 1);
+  EXPECT_EQ(count("<style"), 1);
+  EXPECT_NE(policy.find("script-src " + policyDigest(script) + ";"), std::string_view::npos) << policy;
+  EXPECT_NE(policy.find("style-src " + policyDigest(style) + ";"), std::string_view::npos) << policy;
+  EXPECT_NE(policy.find("default-src 'none'"), std::string_view::npos);
+  EXPECT_NE(policy.find("connect-src 'self'"), std::string_view::npos);
+  EXPECT_EQ(policy.find("unsafe"), std::string_view::npos);
+  EXPECT_NE(html.find("<title>Veydra · 在线编辑</title>"), std::string_view::npos);
 }
 
 // --- Instances with their own settings ---
-
-TEST(ServiceSettings, PageIsServedWithItsPolicy) {
-  TempDir dir;
-  makeCertificate(dir.path());
-  std::ofstream(dir.path() / "viewer.html") << "<!doctype html><title>Veydra · 在线编辑</title>";
-  ServiceProcess service(dir.path() / "data", dir.path(), true,
-                         {"--editor-page", (dir.path() / "viewer.html").string()});
-  auto page = service.client()->Get(kBase + "/editor/");
-  ASSERT_TRUE(page);
-  EXPECT_EQ(page->status, 200);
-  EXPECT_NE(page->body.find("在线编辑"), std::string::npos);
-  EXPECT_EQ(page->get_header_value("Content-Type"), "text/html; charset=utf-8");
-  EXPECT_NE(page->get_header_value("Content-Security-Policy").find("connect-src 'self'"), std::string::npos);
-}
 
 TEST(ServiceSettings, RepeatedWrongCredentialsAreSlowedDown) {
   TempDir dir;

@@ -3,11 +3,13 @@
 // imports a screen, a screen never imports start-up), and no screen importing
 // another screen: screens meet only in start-up's registry, which hands each
 // frame (the phone-style one and the workbench) the screens it shows.
+// A folder that stands apart (the online editor page, its own build) imports
+// nothing from the rest of the tree, and nothing else imports it.
 //
 //   node tools/lint/import_layers.mjs ui
 //   → "ui: 142 files, 431 imports, no circle, layers point one way", exit 0;
-//     otherwise each circle, each upward import and each import between
-//     screens on its own line, exit 1.
+//     otherwise each circle, each upward import, each import between
+//     screens and each import across the editor's edge on its own line, exit 1.
 //
 // Type-only imports count: a circle of types still ties the files together.
 import { readdirSync, readFileSync, statSync } from 'node:fs';
@@ -31,6 +33,9 @@ export const uiLayers = [
 // Folders whose subfolders do not import one another; a file directly inside
 // such a folder belongs to none of them and may import none of them.
 export const uiIslands = ['screens'];
+
+// Folders built on their own: no import crosses their edge, either way, tests included.
+export const separateFolders = ['editor'];
 
 const sourceExtensions = ['.ts', '.tsx'];
 const skippedFolders = new Set(['node_modules', 'dist', 'wasm']);
@@ -170,20 +175,34 @@ export function crossIslandImports(graph, islands = uiIslands) {
   return out.sort();
 }
 
+/** Imports into or out of a separate folder, as "from → to". */
+export function crossingImports(graph, separate = separateFolders) {
+  const out = [];
+  const top = (file) => file.split('/')[0];
+  for (const [from, targets] of graph) {
+    for (const to of targets) {
+      if (top(from) !== top(to) && (separate.includes(top(from)) || separate.includes(top(to)))) out.push(`${from} → ${to}`);
+    }
+  }
+  return out.sort();
+}
+
 /** The check as the test command runs it: the lines to print and whether it passed. */
-export function checkTree(root, layers = uiLayers, islands = uiIslands) {
+export function checkTree(root, layers = uiLayers, islands = uiIslands, separate = separateFolders) {
   const graph = importGraph(root);
   const circles = findCircles(graph);
   const upward = upwardImports(graph, layers);
   const across = crossIslandImports(graph, islands);
+  const crossing = crossingImports(graph, separate);
   const edges = [...graph.values()].reduce((n, t) => n + t.length, 0);
   const name = relative(process.cwd(), root) || '.';
   const lines = [];
   for (const c of circles) lines.push(`import circle of ${c.length} files: ${c.join(', ')}`);
   for (const u of upward) lines.push(`import against the layers: ${u}`);
   for (const x of across) lines.push(`import between screens: ${x}`);
+  for (const c of crossing) lines.push(`import across a separate folder: ${c}`);
   if (lines.length === 0) lines.push(`${name}: ${graph.size} files, ${edges} imports, no circle, layers point one way`);
-  return { ok: circles.length === 0 && upward.length === 0 && across.length === 0, lines };
+  return { ok: circles.length + upward.length + across.length + crossing.length === 0, lines };
 }
 
 if (process.argv[1] && resolve(process.argv[1]) === fileURLToPath(import.meta.url)) {

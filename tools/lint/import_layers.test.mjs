@@ -133,6 +133,24 @@ describe('checkTree', () => {
       ok: true,
       lines: [/3 files, 2 imports, no circle/],
     },
+    {
+      note: 'the editor page keeps to itself, tests included, and nothing else reaches into it',
+      files: {
+        'editor/app.ts': "import { parse } from './rules/records';\nexport const app = parse;",
+        'editor/rules/records.ts': 'export const parse = 1;',
+        'editor/rules/records.test.ts': "import { save } from '../../store/save';\nexport const t = save;",
+        'editor/view/row.ts': "import { Button } from '../../frame/button';\nexport const row = Button;",
+        'store/save.ts': 'export const save = 1;',
+        'frame/button.ts': 'export const Button = 1;',
+        'e2e/editor.test.ts': "import { app } from '../editor/app';\nexport const e = app;",
+      },
+      ok: false,
+      lines: [
+        'import across a separate folder: e2e/editor.test.ts → editor/app.ts',
+        'import across a separate folder: editor/rules/records.test.ts → store/save.ts',
+        'import across a separate folder: editor/view/row.ts → frame/button.ts',
+      ],
+    },
   ];
   for (const c of cases) {
     it(c.note, () => {
