@@ -289,10 +289,18 @@ class Scanner {
   std::string string(std::string& out) {
     ++p_;
     for (;;) {
+      // One append per run of plain characters: texts are mostly Chinese, and a
+      // copy per character is what made long files slow to read.
       std::size_t run = p_;
       while (p_ < s_.size()) {
         unsigned char c = static_cast<unsigned char>(s_[p_]);
-        if (c == '"' || c == '\\' || c < 0x20 || c >= 0x80) break;
+        if (c >= 0x80) {
+          std::size_t n = utf8Length(s_, p_);
+          if (n == 0) break;
+          p_ += n;
+          continue;
+        }
+        if (c == '"' || c == '\\' || c < 0x20) break;
         ++p_;
       }
       if constexpr (Sink::kWantsValues) out.append(s_.data() + run, p_ - run);
@@ -303,13 +311,7 @@ class Scanner {
         return {};
       }
       if (c < 0x20) return failAt(p_, "control " + describe(p_) + " must be escaped in a text");
-      if (c >= 0x80) {
-        std::size_t n = utf8Length(s_, p_);
-        if (n == 0) return failAt(p_, "invalid UTF-8 " + describe(p_));
-        if constexpr (Sink::kWantsValues) out.append(s_.data() + p_, n);
-        p_ += n;
-        continue;
-      }
+      if (c >= 0x80) return failAt(p_, "invalid UTF-8 " + describe(p_));
       // A backslash.
       if (p_ + 1 >= s_.size()) return failAt(p_ + 1, "unexpected end of input in an escape");
       char e = s_[p_ + 1];

@@ -22,6 +22,19 @@ std::vector<ImportRow> rowsArg(const Json& args) {
   return rows;
 }
 
+std::map<std::string, std::string, std::less<>> tagIdsArg(const Json& args) {
+  std::map<std::string, std::string, std::less<>> tagIds;
+  const Json& given = requireArg(args, "tagIds");
+  for (auto it = given.begin(); it != given.end(); ++it) tagIds[it.key()] = it->get<std::string>();
+  return tagIds;
+}
+
+ImportMode modeArg(const Json& args) {
+  auto mode = modeNamed(textArg(args, "mode"));
+  if (!mode) throw ApiArgumentError("mode must be merge or replace");
+  return *mode;
+}
+
 // New record ids handed in by the caller, taken in turn.
 std::function<std::string()> givenIds(const Json& args) {
   auto ids = std::make_shared<std::vector<std::string>>();
@@ -65,21 +78,23 @@ void registerApi(ApiTable& t) {
   };
   t["importTagNames"] = [](const Json& a) { return Json(importTagNames(rowsArg(a))); };
   t["resolveImportRows"] = [](const Json& a) {
-    std::map<std::string, std::string, std::less<>> tagIds;
-    const Json& given = requireArg(a, "tagIds");
-    for (auto it = given.begin(); it != given.end(); ++it) tagIds[it.key()] = it->get<std::string>();
     Json out = Json::array();
-    for (const auto& r : resolveImportRows(rowsArg(a), tagIds, knowledge::knowledgeLookups()))
+    for (const auto& r : resolveImportRows(rowsArg(a), tagIdsArg(a), knowledge::knowledgeLookups()))
       out.push_back(incomingRecordToJson(r));
     return out;
   };
   t["planImportWrites"] = [](const Json& a) {
-    auto mode = modeNamed(textArg(a, "mode"));
-    if (!mode) throw ApiArgumentError("mode must be merge or replace");
     std::vector<IncomingRecord> incoming;
     for (const auto& r : requireArg(a, "incoming")) incoming.push_back(incomingRecordFromJson(r));
     return mergePlanToJson(
-        planImportWrites(recordsArg(a, "existing"), incoming, *mode, textArg(a, "now"), givenIds(a)));
+        planImportWrites(recordsArg(a, "existing"), incoming, modeArg(a), textArg(a, "now"), givenIds(a)));
+  };
+  // Both steps in one call: the rows of a large file cross once instead of
+  // three times (in, out as incoming records, in again).
+  t["planImport"] = [](const Json& a) {
+    auto incoming = resolveImportRows(rowsArg(a), tagIdsArg(a), knowledge::knowledgeLookups());
+    return mergePlanToJson(
+        planImportWrites(recordsArg(a, "existing"), incoming, modeArg(a), textArg(a, "now"), givenIds(a)));
   };
   t["buildExportDocument"] = [](const Json& a) {
     std::vector<predictions::PredictionWithChoices> predictions;

@@ -1,29 +1,32 @@
-// The import validation over the file's text itself: the text crosses as one
-// string instead of inside a JSON argument document, which would cost a second
-// parse of the whole file. Answers the api envelope as text.
+// The import validation over the file's text itself: the text crosses as its
+// own bytes instead of inside a JSON argument document, which would cost a
+// second parse of the whole file. Answers the api envelope, left in memory
+// (core/wasm/memory_crossing.h).
 #include <emscripten/bind.h>
 
-#include <exception>
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "core/common/json.h"
 #include "core/exchange/exchange_json.h"
+#include "core/wasm/envelope.h"
+#include "core/wasm/memory_crossing.h"
 
 namespace {
 
-using veydra::core::Json;
+namespace core = veydra::core;
 
-std::string parseImportTextOf(const std::string& text, const std::string& optionsJson) {
-  try {
-    auto options = veydra::core::parseJson(optionsJson);
-    auto plan = veydra::core::exchange::parseImportText(
-        text, veydra::core::exchange::importOptionsFromJson(options ? *options : Json::object()));
-    return veydra::core::toCompactJson(Json{{"ok", true}, {"value", veydra::core::exchange::importPlanToJson(plan)}});
-  } catch (const std::exception& e) {
-    return veydra::core::toCompactJson(Json{{"ok", false}, {"error", e.what()}});
-  }
+std::uintptr_t parseImportTextBytes(std::uintptr_t text, std::size_t length, const std::string& optionsJson) {
+  core::wasm::CallerBytes bytes(text, length);
+  return core::wasm::keepAnswer(core::wasm::envelopeText([&] {
+    auto options = core::parseJson(optionsJson);
+    auto plan = core::exchange::parseImportText(
+        bytes.view(), core::exchange::importOptionsFromJson(options ? *options : core::Json::object()));
+    return core::exchange::importPlanToJson(plan);
+  }));
 }
 
 }  // namespace
 
-EMSCRIPTEN_BINDINGS(veydra_exchange) { emscripten::function("parseImportTextOf", &parseImportTextOf); }
+EMSCRIPTEN_BINDINGS(veydra_exchange) { emscripten::function("parseImportTextBytes", &parseImportTextBytes); }

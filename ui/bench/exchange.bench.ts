@@ -13,7 +13,7 @@ import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { afterAll, bench, describe } from 'vitest';
-import { coreModule, loadCore } from '../core';
+import { answerInCore, bytesInCore, coreModule, loadCore } from '../core';
 import { importKnownNames, parseImportText } from '../core/exchange';
 import { applyImport, exportDocument, setPredictionsPort } from '../exchange';
 import { DesktopRecordStore } from '../store/desktop_store';
@@ -78,9 +78,12 @@ describe('exchange at 20,000 records', () => {
   bench('validation: native, WebAssembly and JSON.parse of the same text', () => {
     const jsonParse = timeIt(() => JSON.parse(file));
     const wasm = timeIt(() => parseImportText(file, names, '2026-12-01T08:00:00.000Z'));
-    const module = coreModule() as { parseImportTextOf(t: string, o: string): string };
+    const module = coreModule() as { parseImportTextBytes(at: number, length: number, options: string): number };
     const options = JSON.stringify({ ...names, now: '2026-12-01T08:00:00.000Z' });
-    const wasmText = timeIt(() => module.parseImportTextOf(file, options));
+    const wasmText = timeIt(() => {
+      const { at, length } = bytesInCore(file);
+      return answerInCore(module.parseImportTextBytes(at, length, options));
+    });
     const native = nativeFigures(path);
     console.log(`\nexport file: ${ROWS} rows, ${(file.length / 1e6).toFixed(1)} M chars, ${(bytes / 1e6).toFixed(1)} MB UTF-8`);
     console.log(`  JSON.parse (Node/V8)                      ${ms(jsonParse)}`);

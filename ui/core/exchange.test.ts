@@ -3,7 +3,7 @@
 import { readFileSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
 import { afterEach, beforeAll, describe, expect, it } from 'vitest';
-import { coreModule, loadCore } from './index';
+import { loadCore } from './index';
 import { parseImportText } from './exchange';
 
 interface Case {
@@ -25,16 +25,9 @@ afterEach(() => {
   else process.env.TZ = savedZone;
 });
 
-const call = (op: string, args: object): unknown =>
-  JSON.parse((coreModule() as { call(n: string, a: string): string }).call(op, JSON.stringify(args)));
-
 describe('import and export agree with the native build', () => {
-  it.each(table.cases)('$op: $note', (c) => {
-    if (c.tz) process.env.TZ = c.tz;
-    expect(call(c.op, c.args)).toEqual(c.expected);
-  });
-
-  // The direct text path answers as the named operation does.
+  // The direct text path answers as the named operation does (the named
+  // operations themselves run in fixtures.test.ts).
   it.each(table.cases.filter((c) => c.op === 'parseImportText'))('text path: $note', (c) => {
     if (c.tz) process.env.TZ = c.tz;
     const { text, now, ...names } = c.args as { text: string; now: string };

@@ -2,7 +2,7 @@
 //
 //   const plan = parseImportText(text, importKnownNames(), new Date().toISOString());
 //   plan.summary;  // '共 3 条，全部可用。'
-import { callCore, coreModule, CoreError } from './index';
+import { answerInCore, bytesInCore, callCore, coreModule, valueOf } from './index';
 
 export type IssueLevel = 'error' | 'warn';
 
@@ -91,13 +91,9 @@ export const importKnownNames = (): KnownNames => callCore('importKnownNames');
  */
 export function parseImportText(text: string, names: KnownNames | null, now: string): ImportPlan {
   const options = { ...(names ?? {}), now };
-  const module = coreModule() as { parseImportTextOf?: (text: string, options: string) => string };
-  if (typeof module.parseImportTextOf !== 'function') return callCore('parseImportText', { text, ...options });
-  const answer = JSON.parse(module.parseImportTextOf(text, JSON.stringify(options))) as
-    | { ok: true; value: ImportPlan }
-    | { ok: false; error: string };
-  if (!answer.ok) throw new CoreError(answer.error);
-  return answer.value;
+  const module = coreModule() as { parseImportTextBytes(at: number, length: number, options: string): number };
+  const { at, length } = bytesInCore(text);
+  return valueOf<ImportPlan>(answerInCore(module.parseImportTextBytes(at, length, JSON.stringify(options))));
 }
 
 export const parseImportDate = (
@@ -109,6 +105,16 @@ export const importTagNames = (rows: readonly ImportRow[]): string[] => callCore
 
 export const resolveImportRows = (rows: readonly ImportRow[], tagIds: Record<string, string>): IncomingRecord[] =>
   callCore('resolveImportRows', { rows, tagIds });
+
+/** resolveImportRows and planImportWrites in one call: a large file's rows cross once. */
+export const planImport = (args: {
+  rows: readonly ImportRow[];
+  tagIds: Record<string, string>;
+  existing: readonly unknown[];
+  mode: ImportMode;
+  now: string;
+  newIds: readonly string[];
+}): MergePlan => callCore('planImport', args);
 
 export const planImportWrites = (args: {
   existing: readonly unknown[];

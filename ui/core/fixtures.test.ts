@@ -6,7 +6,7 @@
 import { readdirSync, readFileSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { coreModule, loadCore } from './index';
+import { crossCore, loadCore } from './index';
 
 interface Case {
   op: string;
@@ -46,8 +46,7 @@ function expandArgs(value: unknown): unknown {
   return Object.fromEntries(entries.map(([key, inner]) => [key, expandArgs(inner)]));
 }
 
-const call = (op: string, args: unknown): unknown =>
-  JSON.parse((coreModule() as { call(name: string, json: string): string }).call(op, JSON.stringify(args)));
+const call = (op: string, args: unknown): unknown => JSON.parse(crossCore(op, JSON.stringify(args)));
 
 beforeAll(loadCore);
 

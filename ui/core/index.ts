@@ -8,6 +8,10 @@ import createVeydraCore from './wasm/veydra_core.mjs';
 
 interface CoreModule {
   call(name: string, argsJson: string): string;
+  callBytes(name: string, args: number, length: number): number;
+  answerLength(): number;
+  _malloc(size: number): number;
+  HEAPU8: Uint8Array;
 }
 
 /** A core operation answered ok false: bad arguments or an unknown name. */
@@ -31,10 +35,35 @@ export function coreModule(): unknown {
   return loaded;
 }
 
-// JSON cannot carry a lone surrogate to the C++ parser; U+FFFD takes its place
-// and keeps every UTF-16 position unchanged.
-function wellFormed(_key: string, value: unknown): unknown {
-  return typeof value === 'string' ? value.toWellFormed() : value;
+const encoder = new TextEncoder();
+const decoder = new TextDecoder();
+
+/**
+ * A text written into the module's memory for a `…Bytes` entry, which frees it
+ * (core/wasm/memory_crossing.h). The engine's own UTF-8 coder instead of
+ * embind's character loop; a lone surrogate becomes U+FFFD, as the core's
+ * reader turns JSON.stringify's escape of one, so UTF-16 positions hold.
+ */
+export function bytesInCore(text: string): { at: number; length: number } {
+  if (!loaded) throw new CoreError('core not loaded: await loadCore() first');
+  const bytes = encoder.encode(text);
+  const at = loaded._malloc(bytes.length);
+  loaded.HEAPU8.set(bytes, at);
+  return { at, length: bytes.length };
+}
+
+/** The answer a `…Bytes` entry left in the module's memory at `at`. */
+export function answerInCore(at: number): string {
+  if (!loaded) throw new CoreError('core not loaded: await loadCore() first');
+  // Read HEAPU8 afresh: the call may have grown the memory.
+  return decoder.decode(loaded.HEAPU8.subarray(at, at + loaded.answerLength()));
+}
+
+/** The answer envelope's text of one named operation, through the module's memory. */
+export function crossCore(name: string, argsJson: string): string {
+  if (!loaded) throw new CoreError('core not loaded: await loadCore() first');
+  const { at, length } = bytesInCore(argsJson);
+  return answerInCore(loaded.callBytes(name, at, length));
 }
 
 /** The value of an answer envelope from the module; throws CoreError for ok false. */
@@ -46,6 +75,5 @@ export function valueOf<T>(envelopeText: string): T {
 
 /** Calls a core operation by name; throws CoreError when the core refuses. */
 export function callCore<T>(name: string, args: object = {}): T {
-  if (!loaded) throw new CoreError('core not loaded: await loadCore() first');
-  return valueOf<T>(loaded.call(name, JSON.stringify(args, wellFormed)));
+  return valueOf<T>(crossCore(name, JSON.stringify(args)));
 }

@@ -1,9 +1,9 @@
-// The WebAssembly core against the prediction fixture table the native suite
-// reads: every case must give the same whole answer on both sides.
+// The candidates handle against the prediction fixture table (the named
+// operations themselves run in fixtures.test.ts).
 import { readFileSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { coreModule, loadCore } from './index';
+import { loadCore } from './index';
 import { createPredictionCandidates, type Prediction } from './predictions';
 
 interface Case {
@@ -18,21 +18,11 @@ const fixture = JSON.parse(
   readFileSync(fileURLToPath(new URL('../../core/tests/fixtures/predictions.json', import.meta.url)), 'utf8'),
 ) as { cases: Case[] };
 
-const rawCall = (op: string, args: object): unknown =>
-  JSON.parse((coreModule() as { call(name: string, json: string): string }).call(op, JSON.stringify(args)));
-
+const savedZone = process.env.TZ;
 beforeAll(loadCore);
-
-describe('prediction rules agree with the native build', () => {
-  const saved = process.env.TZ;
-  afterAll(() => {
-    if (saved === undefined) delete process.env.TZ;
-    else process.env.TZ = saved;
-  });
-  it.each(fixture.cases)('$op: $note', (c) => {
-    process.env.TZ = c.tz ?? 'UTC';
-    expect(rawCall(c.op, c.args)).toEqual(c.expected);
-  });
+afterAll(() => {
+  if (savedZone === undefined) delete process.env.TZ;
+  else process.env.TZ = savedZone;
 });
 
 describe('the candidates handle', () => {

@@ -7,8 +7,7 @@
 //   result.plan.summary;  // '新增 3 条 · 更新 0 条 · 未变 1 条 · 保留原有 8 条（导入后共 11 条）。'
 import {
   importTagNames,
-  planImportWrites,
-  resolveImportRows,
+  planImport,
   type ImportMode,
   type ImportPlan,
   type MergePlan,
@@ -33,9 +32,8 @@ export async function applyImport(plan: ImportPlan, mode: ImportMode): Promise<I
   const now = new Date();
   const store = activeStore();
   const existing = await store.all();
-  const incoming = resolveImportRows(plan.valid, Object.fromEntries(tagIds));
-  const newIds = incoming.filter((r) => r.id === null).map(() => newRowId('record', now.getTime()));
-  const writes = planImportWrites({ existing, incoming, mode, now: now.toISOString(), newIds });
+  const newIds = plan.valid.filter((r) => r.id === null).map(() => newRowId('record', now.getTime()));
+  const writes = planImport({ rows: plan.valid, tagIds: Object.fromEntries(tagIds), existing, mode, now: now.toISOString(), newIds });
   const rows = [...writes.insert, ...writes.update] as StoredRecord[];
   if (mode === 'replace') await store.replaceAll(writes.insert as StoredRecord[]);
   else if (rows.length > 0) await store.putMany(rows);
