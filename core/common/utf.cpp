@@ -97,14 +97,26 @@ std::string toUtf8(std::u16string_view utf16) {
   return out;
 }
 
+// As toUtf16 and then counting its pairs once, without building the copy: a
+// surrogate unit decoded from its own three bytes pairs with a low one after it.
 std::size_t codePointCount(std::string_view utf8) {
-  std::u16string units = toUtf16(utf8);
   std::size_t count = 0;
-  for (std::size_t i = 0; i < units.size(); ++i) {
-    ++count;
-    if (units[i] >= 0xD800 && units[i] <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
-        units[i + 1] <= 0xDFFF)
+  bool afterHigh = false;
+  for (std::size_t i = 0; i < utf8.size();) {
+    if (static_cast<unsigned char>(utf8[i]) < 0x80) {
+      ++count;
+      afterHigh = false;
       ++i;
+      continue;
+    }
+    Step st = decodeAt(utf8, i);
+    i += st.len;
+    if (afterHigh && st.cp >= 0xDC00 && st.cp <= 0xDFFF) {
+      afterHigh = false;
+      continue;
+    }
+    ++count;
+    afterHigh = st.cp >= 0xD800 && st.cp <= 0xDBFF;
   }
   return count;
 }
@@ -166,15 +178,32 @@ std::string trimJs(std::string_view utf8) {
     if (!isJsWhitespace(st.cp)) break;
     begin += st.len;
   }
-  // Scan forward to find the last non-blank code point; UTF-8 cannot be walked
-  // backwards safely when it may be invalid.
-  std::size_t lastEnd = begin;
-  for (std::size_t i = begin; i < end;) {
+  // Blanks at the end, walked backwards while each last sequence decodes to
+  // exactly its own bytes (always so in valid UTF-8); anything else is decided
+  // by a forward scan, where invalid bytes end where the forward reading ends them.
+  std::size_t lastEnd = end;
+  while (lastEnd > begin) {
+    auto b = static_cast<unsigned char>(utf8[lastEnd - 1]);
+    if (b < 0x80) {
+      if (!isJsWhitespace(char32_t(b))) return std::string(utf8.substr(begin, lastEnd - begin));
+      --lastEnd;
+      continue;
+    }
+    std::size_t start = lastEnd - 1;
+    for (int k = 0; k < 3 && start > begin && (static_cast<unsigned char>(utf8[start]) & 0xC0) == 0x80; ++k) --start;
+    Step st = decodeAt(utf8, start);
+    if (start + st.len != lastEnd) break;
+    if (!isJsWhitespace(st.cp)) return std::string(utf8.substr(begin, lastEnd - begin));
+    lastEnd = start;
+  }
+  if (lastEnd == begin) return std::string();
+  std::size_t kept = begin;
+  for (std::size_t i = begin; i < lastEnd;) {
     Step st = decodeAt(utf8, i);
     i += st.len;
-    if (!isJsWhitespace(st.cp)) lastEnd = i;
+    if (!isJsWhitespace(st.cp)) kept = i;
   }
-  return std::string(utf8.substr(begin, lastEnd - begin));
+  return std::string(utf8.substr(begin, kept - begin));
 }
 
 }  // namespace veydra::core
