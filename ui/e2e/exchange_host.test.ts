@@ -1,8 +1,9 @@
-// Import and export inside the real host window: the native open dialog
-// answered with keys, the import by merge, and the export through the native
-// save dialog, whose file equals what `veydra-cli export` writes of the same
-// data folder. Starts its own virtual display when there is none; skipped
-// without the automation build.
+// Import and export inside the real host window, on the workbench as a user
+// meets them: the import overlay opened from the settings section with the
+// native open dialog answered with keys, the import by merge that returns to
+// the records, and 导出 JSON through the native save dialog, whose file equals
+// what `veydra-cli export` writes of the same data folder. Starts its own
+// virtual display when there is none; skipped without the automation build.
 import { spawnSync } from 'node:child_process';
 import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
@@ -37,7 +38,7 @@ async function answerDialog(title: string, keys: string[][]): Promise<void> {
 }
 
 describe.skipIf(!canRun)('import and export inside the host', () => {
-  it('imports a file picked in the open dialog and exports through the save dialog what veydra-cli exports', async () => {
+  it('imports through the settings section\'s overlay and exports with 导出 JSON what veydra-cli exports', async () => {
     process.env.TZ = 'Asia/Shanghai';
     const folder = join(home, 'com.orvane.veydra');
     mkdirSync(folder, { recursive: true });
@@ -65,10 +66,16 @@ describe.skipIf(!canRun)('import and export inside the host', () => {
     const host = await startDrivenHost({ binary, dataHome: home });
     try {
       await waitFor(host, "return document.querySelector('.rtable') !== null");
-      await host.execute("window.__veydraExposeExchange = true; location.hash = '#/import'; return true;");
-      await waitFor(host, "return document.querySelector('.import__choose') !== null");
+      await host.execute("[...document.querySelectorAll('.pc__navitem')].find((b) => b.textContent === '设置').click(); return true;");
+      await waitFor(host, "return document.querySelector('.settings__link') !== null");
+      await host.execute(
+        "[...document.querySelectorAll('.settings__row')].find((r) => r.textContent.startsWith('导入')).querySelector('button').click(); return true;",
+      );
+      await waitFor(host, "return document.querySelector('[role=dialog][aria-label=\"导入记录\"] .import__choose') !== null");
       await host.click('.import__choose');
-      await answerDialog('选择导入文件', [['key', 'ctrl+l'], ['type', '--delay', '20', picked], ['key', 'Return']]);
+      // Characters outside the keyboard map are typed through a remapped key; too
+      // fast, and the X server drops some of them.
+      await answerDialog('选择导入文件', [['key', 'ctrl+l'], ['type', '--delay', '120', picked], ['key', 'Return']]);
       await waitFor(host, "return document.querySelector('.import__title')?.textContent === '检查结果'");
       expect(await host.execute("return document.querySelector('.import__filename').textContent")).toBe('导入 文件.json');
       expect(await host.execute("return document.querySelector('.import__summary').textContent")).toBe(
@@ -79,14 +86,18 @@ describe.skipIf(!canRun)('import and export inside the host', () => {
       expect(await host.execute("return document.querySelector('.import__summary').textContent")).toBe(
         '新增 1 条 · 更新 0 条 · 未变 1 条 · 保留原有 1 条（导入后共 2 条）。',
       );
+      // 看记录 closes the overlay and shows the records, reloaded.
+      await host.execute("[...document.querySelectorAll('.import__go')].find((b) => b.textContent === '看记录').click(); return true;");
+      await waitFor(host, "return document.querySelector('[role=dialog]') === null && document.querySelectorAll('.rtable__open').length === 2");
+      expect(await host.execute("return [...document.querySelectorAll('.rtable__open')].map((b) => b.textContent)")).toEqual([
+        '窗外三只麻雀',
+        '旧的一条',
+      ]);
 
-      const exported = host
-        .executeAsync(
-          'const done = arguments[arguments.length - 1]; window.__veydraExchange.exportToFile().then(done, (e) => done("error: " + e.message));',
-        )
-        .catch((e: Error) => `error: ${e.message}`);
+      await host.click('.pc__export');
       await answerDialog('导出记录', [['key', 'ctrl+a'], ['type', '--delay', '20', saved], ['key', 'Return']]);
-      expect(await exported).toMatch(/^kq-almanac-\d{8}-\d{4}\.json$/);
+      const line = (await waitFor(host, "const m = document.querySelector('.pc__message'); return m && m.textContent")) as string;
+      expect(line).toMatch(/^已导出 kq-almanac-\d{8}-\d{4}\.json$/);
       await host.screenshot(join(repo, 'test-artifacts', 'exchange-host-done.png'));
     } finally {
       await host.close();

@@ -3,7 +3,7 @@
 import { useEffect, useRef, useState } from 'react';
 import { Icon, goBack, navigate, useDialogs } from '../../frame';
 import { importKnownNames, parseImportText, type ImportMode, type ImportPlan } from '../../core/exchange';
-import { applyImport, openTextFileWithDialog, useExportHook, type ImportResult } from '../../exchange';
+import { applyImport, openTextFileWithDialog, type ImportResult } from '../../exchange';
 import { countRecords } from '../../store';
 import { DoneStep } from './done_step';
 import { PickStep, readFailure, type PickedFile } from './pick_step';
@@ -46,7 +46,6 @@ export function ImportScreen({ onClose, onDone }: ImportScreenProps) {
   const [failure, setFailure] = useState('');
   const heading = useRef<HTMLHeadingElement>(null);
   const mounted = useRef(true);
-  useExportHook();
 
   useEffect(() => {
     mounted.current = true;
