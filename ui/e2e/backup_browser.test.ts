@@ -5,12 +5,11 @@
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { fileURLToPath } from 'node:url';
 import { chromium, type Browser } from 'playwright-core';
-import { build } from 'vite';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { canRunService, eventually, startBackupService, testKey, type RunningService } from './backup_service';
 import { chromiumPath } from './harness';
+import { buildVariant } from './variant_build';
 
 const stateKey = 'kq-almanac.backup.state.v1.1.0';
 
@@ -23,21 +22,7 @@ describe.skipIf(!canRunService)('backup from the browser build', () => {
     // build that needs its address exists.
     webDir = mkdtempSync(join(tmpdir(), 'veydra-web-build-'));
     service = await startBackupService(['--web-dir', webDir, '--web-path', '/kqalm/v1.1.0']);
-    const saved = { endpoint: process.env.VEYDRA_BACKUP_ENDPOINT, key: process.env.VEYDRA_BACKUP_KEY };
-    process.env.VEYDRA_BACKUP_ENDPOINT = service.endpoint;
-    process.env.VEYDRA_BACKUP_KEY = testKey;
-    try {
-      await build({
-        configFile: fileURLToPath(new URL('../vite.config.ts', import.meta.url)),
-        root: fileURLToPath(new URL('..', import.meta.url)),
-        logLevel: 'silent',
-        build: { outDir: webDir, emptyOutDir: true },
-      });
-    } finally {
-      for (const [k, v] of [['VEYDRA_BACKUP_ENDPOINT', saved.endpoint], ['VEYDRA_BACKUP_KEY', saved.key]] as const)
-        if (v === undefined) delete process.env[k];
-        else process.env[k] = v;
-    }
+    await buildVariant({ VEYDRA_BACKUP_ENDPOINT: service.endpoint, VEYDRA_BACKUP_KEY: testKey }, webDir);
     browser = await chromium.launch({ executablePath: chromiumPath, args: ['--disable-gpu', '--no-first-run'] });
   }, 120_000);
   afterAll(async () => {

@@ -46,6 +46,8 @@ export interface OpenAppOptions {
   waitFor?: string | false;
   /** Page path under dist/ (default "index.html"). */
   path?: string;
+  /** Origin of another build's server (serveFolder) instead of ui/dist's. */
+  origin?: string;
   /** When navigation counts as done (default "load"); "commit" for pages whose resources are held back. */
   waitUntil?: 'load' | 'domcontentloaded' | 'commit';
 }
@@ -65,7 +67,7 @@ let origin: Promise<string> | null = null;
 let browser: Promise<Browser> | null = null;
 const contexts = new Set<BrowserContext>();
 
-async function serve(req: { url?: string }, res: import('node:http').ServerResponse): Promise<void> {
+async function serve(dir: string, req: { url?: string }, res: import('node:http').ServerResponse): Promise<void> {
   let pathname: string;
   try {
     pathname = decodeURIComponent(new URL(req.url ?? '/', 'http://x').pathname);
@@ -73,8 +75,8 @@ async function serve(req: { url?: string }, res: import('node:http').ServerRespo
     res.writeHead(400).end();
     return;
   }
-  const file = normalize(join(distDir, pathname === '/' ? 'index.html' : pathname));
-  if (file !== distDir && !file.startsWith(distDir + sep)) {
+  const file = normalize(join(dir, pathname === '/' ? 'index.html' : pathname));
+  if (file !== dir && !file.startsWith(dir + sep)) {
     res.writeHead(403).end();
     return;
   }
@@ -94,7 +96,7 @@ async function serve(req: { url?: string }, res: import('node:http').ServerRespo
 /** The static server's origin (http://127.0.0.1:<port>), started on first use. */
 export function serverOrigin(): Promise<string> {
   origin ??= new Promise((resolveOrigin, reject) => {
-    const s = createServer((req, res) => void serve(req, res));
+    const s = createServer((req, res) => void serve(distDir, req, res));
     s.on('error', reject);
     s.listen(0, '127.0.0.1', () => {
       server = s;
@@ -104,6 +106,22 @@ export function serverOrigin(): Promise<string> {
     });
   });
   return origin;
+}
+
+/**
+ * Serves another build folder (one made with other build flags) on a loopback
+ * port of its own; `close` stops it.
+ */
+export async function serveFolder(dir: string): Promise<{ origin: string; close: () => Promise<void> }> {
+  const root = resolve(dir);
+  const s = createServer((req, res) => void serve(root, req, res));
+  await new Promise<void>((done, fail) => {
+    s.on('error', fail);
+    s.listen(0, '127.0.0.1', () => done());
+  });
+  const address = s.address();
+  if (!address || typeof address !== 'object') throw new Error('loopback server has no port');
+  return { origin: `http://127.0.0.1:${address.port}`, close: () => new Promise<void>((r) => s.close(() => r())) };
 }
 
 /** The file's browser, started on first use. */
@@ -123,7 +141,7 @@ export function sharedBrowser(): Promise<Browser> {
 }
 
 export async function openApp(options: OpenAppOptions = {}): Promise<OpenApp> {
-  const [base, b] = await Promise.all([serverOrigin(), sharedBrowser()]);
+  const [base, b] = await Promise.all([options.origin ?? serverOrigin(), sharedBrowser()]);
   const context = await b.newContext({ viewport: { width: 420, height: 860 }, locale: 'zh-CN' });
   contexts.add(context);
   const page = await context.newPage();

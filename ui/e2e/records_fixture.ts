@@ -2,7 +2,9 @@
 // a stand-in for the desktop host's store commands inside the page, so the
 // interface runs its desktop store over exactly these rows. Saves land in the
 // page (window.__savedStore); window.__refuseSaves makes the next saves fail
-// the way the host reports a failed write.
+// the way the host reports a failed write. The save dialog answers
+// window.__saveDialogPath (null: cancelled), and files written through it land
+// in window.__writtenFiles unless window.__refuseFileWrite holds the host's text.
 import type { Page } from 'playwright-core';
 import { openApp, type OpenApp } from './harness';
 
@@ -54,6 +56,9 @@ declare global {
   interface Window {
     __savedStore?: string | null;
     __refuseSaves?: number;
+    __saveDialogPath?: string | null;
+    __refuseFileWrite?: string;
+    __writtenFiles?: { path: string; text: string }[];
   }
 }
 
@@ -62,7 +67,7 @@ async function installHost(page: Page, store: string): Promise<void> {
     if (window.__savedStore === undefined) window.__savedStore = text;
     (window as unknown as { __veydraHost: unknown }).__veydraHost = {
       // The host answers every command in one envelope.
-      raw: async (command: string, args: { json?: string }) => {
+      raw: async (command: string, args: { json?: string; path?: string; text?: string }) => {
         if (command === 'load_store') return window.__savedStore ?? null;
         if (command === 'load_store_backup') return null;
         if (command === 'save_store') {
@@ -71,6 +76,12 @@ async function installHost(page: Page, store: string): Promise<void> {
             throw new Error('写入数据文件失败：No space left on device (os error 28)');
           }
           window.__savedStore = String(args.json);
+          return null;
+        }
+        if (command === 'dialog_save') return window.__saveDialogPath ?? null;
+        if (command === 'write_text_file') {
+          if (window.__refuseFileWrite) throw new Error(window.__refuseFileWrite);
+          (window.__writtenFiles ??= []).push({ path: String(args.path), text: String(args.text) });
           return null;
         }
         throw new Error(`unknown command ${command}`);
@@ -95,13 +106,13 @@ export async function openWithRecords(
   hash: string,
   tags: unknown[] = [],
   localStorage?: Record<string, string>,
-  options: { beforeLoad?: (page: Page) => Promise<unknown> } = {},
+  options: { beforeLoad?: (page: Page) => Promise<unknown>; origin?: string } = {},
 ): Promise<OpenApp> {
   const beforeLoad = async (p: Page) => {
     await installHost(p, storeDocument(records, tags));
     await options.beforeLoad?.(p);
   };
-  return openApp({ hash, localStorage, beforeLoad, waitFor: false }).then(async (app) => {
+  return openApp({ hash, localStorage, beforeLoad, waitFor: false, origin: options.origin }).then(async (app) => {
     await app.page.waitForFunction(() => (document.getElementById('root')?.childElementCount ?? 0) > 0);
     return app;
   });
