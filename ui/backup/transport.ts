@@ -49,7 +49,7 @@ const fetchTransport: Transport = async (request) => {
     });
     return { status: response.status, text: await response.text() };
   } catch (e) {
-    if (controller.signal.aborted) throw new Error(`请求超时（${request.timeoutMs} 毫秒）`);
+    if (controller.signal.aborted) throw new Error(`请求超时（${request.timeoutMs} 毫秒）`, { cause: e });
     throw e instanceof Error ? e : new Error(String(e));
   } finally {
     clearTimeout(timer);

@@ -31,7 +31,7 @@ const peaks: string[] = [];
 // whose command line matches `pattern`, summed.
 function peakResidentMb(pattern: string): number {
   let total = 0;
-  let pids = '';
+  let pids: string;
   try {
     pids = execSync(`pgrep -f ${pattern}`, { encoding: 'utf8' });
   } catch {

@@ -37,7 +37,7 @@ export const UNREACHABLE = '网络不通或服务器没有回应';
 
 /** The body of an answer as JSON, or throws the answer's error. */
 export function readAnswer(status: number, text: string): Record<string, unknown> {
-  let body: unknown = {};
+  let body: unknown;
   try {
     body = text ? JSON.parse(text) : {};
   } catch {

@@ -34,8 +34,8 @@ describe('vector drawings', () => {
 
   it('lists the nine numbers of the 数位表 with trigram, direction and element', () => {
     const rows = textsOf(asset('suanshu.svg'))
-      .filter((t) => /^[1-9]　/.test(t))
-      .map((t) => t.split(/　+/).join(' '));
+      .filter((t) => /^[1-9]\u3000/.test(t))
+      .map((t) => t.split(/\u3000+/).join(' '));
     expect(rows).toEqual(['1 坎 北 水', '2 坤 西南 土', '3 震 东 木', '4 巽 东南 木', '5 中 中 土', '6 乾 西北 金',
       '7 兑 西 金', '8 艮 东北 土', '9 离 南 火']);
     const notes = textsOf(asset('suanshu.svg')).join('\n');

@@ -60,7 +60,7 @@ export function NumbersScreen({ onOpenRecord, onNewRecord, wide = false }: Numbe
     };
   }, []);
 
-  const entries = loaded?.index.entries ?? [];
+  const entries = useMemo(() => loaded?.index.entries ?? [], [loaded]);
   useEffect(() => {
     if (initialised.current || entries.length === 0) return;
     initialised.current = true;
