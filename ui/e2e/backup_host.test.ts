@@ -2,15 +2,20 @@
 // in the real host window under a virtual display, told the test service's
 // address and key and trusting its certificate (test builds only). A few
 // seconds after start-up the records arrive on the service; without trust in
-// the certificate the TLS failure is stored as the last error.
-import { mkdirSync, writeFileSync } from 'node:fs';
+// the certificate the TLS failure is stored as the last error. The settings
+// section then backs up once by hand and saves the latest backup through the
+// native save dialog, answered with keys.
+import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { startDrivenHost } from '../../host/testing/driven_host.mjs';
 import { canRunService, eventually, startBackupService, testKey, type RunningService } from './backup_service';
-import { automationHost as binary, canRunHost, useHostWindow } from './host_window';
+import { answerDialog, automationHost as binary, canDriveDialogs, canRunHost, useHostWindow, waitFor } from './host_window';
 
 const stateKey = 'kq-almanac.backup.state.v1.1.0';
+const artifacts = fileURLToPath(new URL('../../test-artifacts/', import.meta.url));
+mkdirSync(artifacts, { recursive: true });
 const { home } = useHostWindow('veydra-host-backup-');
 
 function seedStore(dataHome: string, content: string): void {
@@ -63,6 +68,46 @@ describe.skipIf(!canRunHost || !canRunService)('backup from the desktop program'
       const doc = JSON.parse(latest.text);
       expect(doc.format).toBe('kq-almanac-kb');
       expect(doc.records.map((r: { content: string }) => r.content)).toContain('桌面备份：两只白鹭');
+    } finally {
+      await host.close();
+    }
+  });
+
+  it.skipIf(!canDriveDialogs)('the settings section backs up by hand and saves the latest backup through the save dialog', async () => {
+    const dataHome = join(home, 'settings');
+    seedStore(dataHome, '设置里的备份：三只白鹭');
+    pointAt(service, true);
+    const host = await startDrivenHost({ binary, dataHome });
+    const saved = join(dataHome, 'latest.json');
+    // A row's button by the row's label.
+    const press = (label: string) =>
+      host.execute(
+        `[...document.querySelectorAll('.settings__row')].find((r) => r.querySelector('.settings__label').textContent === '${label}').querySelector('button').click(); return true;`,
+      );
+    const valueOf = (label: string) =>
+      host.execute(
+        `const r = [...document.querySelectorAll('.settings__row')].find((r) => r.querySelector('.settings__label').textContent === '${label}'); return r ? r.querySelector('.settings__value').textContent : null;`,
+      );
+    const message = "const m = document.querySelector('.settings__message'); return m && m.textContent";
+    try {
+      // The start-up run comes first; the manual one is the second success.
+      await eventually(async () => {
+        const text = (await host.execute(`return localStorage.getItem('${stateKey}')`)) as string | null;
+        return text && JSON.parse(text).lastSuccessAt;
+      });
+      await host.execute("[...document.querySelectorAll('.pc__navitem')].find((b) => b.textContent === '设置').click(); return true;");
+      await waitFor(host, "return document.querySelector('.settings__row') !== null");
+      expect(await valueOf('自动备份')).toMatch(/^上次 \d\d-\d\d \d\d:\d\d · 下次 \d\d-\d\d$/);
+      await press('立即备份');
+      expect(await waitFor(host, `const t = (() => { ${message} })(); return t && t.startsWith('已备份') && t`)).toBe('已备份 1 条（第 2 次）');
+      await press('下载最新备份');
+      await answerDialog('导出记录', [['key', 'ctrl+a'], ['type', '--delay', '20', saved], ['key', 'Return']]);
+      const line = (await waitFor(host, `const t = (() => { ${message} })(); return t && t.startsWith('已保存') && t`)) as string;
+      expect(line).toMatch(/^已保存最新备份 kq-almanac-backup-\d{8}-\d{4}\.json，可用「导入」恢复$/);
+      await host.screenshot(join(artifacts, 'settings-host-backup.png'));
+      const latest = await service.get(`/kqp-backup/latest/v1.1.0/pc?token=${testKey}`);
+      expect(JSON.parse(readFileSync(saved, 'utf8'))).toEqual(JSON.parse(latest.text));
+      expect(JSON.parse(latest.text).records.map((r: { content: string }) => r.content)).toEqual(['设置里的备份：三只白鹭']);
     } finally {
       await host.close();
     }

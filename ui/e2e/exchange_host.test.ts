@@ -11,31 +11,12 @@ import { fileURLToPath } from 'node:url';
 import { describe, expect, it } from 'vitest';
 import { startDrivenHost } from '../../host/testing/driven_host.mjs';
 import { row, storeDocument } from './records_fixture';
-import { automationHost as binary, canRunHost, useHostWindow, waitFor } from './host_window';
+import { answerDialog, automationHost as binary, canDriveDialogs, canRunHost, useHostWindow, waitFor } from './host_window';
 
 const repo = resolve(fileURLToPath(new URL('../..', import.meta.url)));
 const cli = process.env.VEYDRA_CLI ?? join(repo, 'build/cli/veydra-cli');
-const canRun = canRunHost && existsSync(cli) && spawnSync('which', ['xdotool']).status === 0;
+const canRun = canRunHost && canDriveDialogs && existsSync(cli);
 const { home } = useHostWindow('veydra-exchange-host-');
-
-const sleep = (ms: number) => new Promise((r) => setTimeout(r, ms));
-const xdotool = (...args: string[]) => spawnSync('xdotool', args, { encoding: 'utf8' }).stdout.trim();
-
-// Answers the native dialog titled `title` with keys, as a person would.
-async function answerDialog(title: string, keys: string[][]): Promise<void> {
-  let ids: string[] = [];
-  for (let i = 0; i < 200 && ids.length === 0; i++) {
-    ids = xdotool('search', '--onlyvisible', '--name', `^${title}$`).split('\n').filter(Boolean);
-    if (ids.length === 0) await sleep(100);
-  }
-  if (ids.length !== 1) throw new Error(`no dialog titled ${title}`);
-  await sleep(1500); // the chooser takes keys only once it is drawn
-  xdotool('windowfocus', ids[0]);
-  for (const k of keys) {
-    xdotool(...k);
-    await sleep(400);
-  }
-}
 
 describe.skipIf(!canRun)('import and export inside the host', () => {
   it('imports through the settings section\'s overlay and exports with 导出 JSON what veydra-cli exports', async () => {

@@ -1,7 +1,7 @@
 // Shared set-up for tests inside the real host window: the automation build
 // driven by WebKitWebDriver, a virtual display when there is none, and a
 // throw-away data folder. Tests skip when the automation build is absent.
-import { spawn, type ChildProcess } from 'node:child_process';
+import { spawn, spawnSync, type ChildProcess } from 'node:child_process';
 import { existsSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
@@ -39,4 +39,25 @@ export async function waitFor(host: DrivenHost, script: string, tries = 200): Pr
     await new Promise((r) => setTimeout(r, 50));
   }
   throw new Error(`gave up waiting for: ${script}`);
+}
+
+export const canDriveDialogs = spawnSync('which', ['xdotool']).status === 0;
+
+const sleep = (ms: number) => new Promise((r) => setTimeout(r, ms));
+const xdotool = (...args: string[]) => spawnSync('xdotool', args, { encoding: 'utf8' }).stdout.trim();
+
+/** Answers the native dialog titled `title` with keys (xdotool argument lists), as a person would. */
+export async function answerDialog(title: string, keys: string[][]): Promise<void> {
+  let ids: string[] = [];
+  for (let i = 0; i < 200 && ids.length === 0; i++) {
+    ids = xdotool('search', '--onlyvisible', '--name', `^${title}$`).split('\n').filter(Boolean);
+    if (ids.length === 0) await sleep(100);
+  }
+  if (ids.length !== 1) throw new Error(`no dialog titled ${title}`);
+  await sleep(1500); // the chooser takes keys only once it is drawn
+  xdotool('windowfocus', ids[0]);
+  for (const k of keys) {
+    xdotool(...k);
+    await sleep(400);
+  }
 }
