@@ -12,7 +12,7 @@ packages=(
   libgtk-3-dev libwebkit2gtk-4.1-dev webkit2gtk-driver
   emscripten
   chromium xvfb xauth dbus dbus-x11 x11-utils xdotool imagemagick
-  fonts-noto-cjk
+  fonts-noto-cjk fonts-arphic-ukai
   openbox
 )
 

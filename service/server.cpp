@@ -382,20 +382,41 @@ void BackupServer::routes() {
              default: return answerStoreFailure(res, log_, logMutex_, taken.error);
            }
          }));
-  s.Delete(api + "/files/" + seg + "/lock", editor([this, fileName](const Request& req, Response& res) {
+  auto release = [this](Response& res, const std::string& name, const std::string& holder) {
+    StoreAnswer released = store_.releaseLock(name, holder, nowMs());
+    switch (released.outcome) {
+      case Outcome::Done: return answerJson(res, 200, Json{{"lock", nullptr}});
+      case Outcome::NoFile: return answerError(res, 404, "没有这个文件");
+      case Outcome::NotHeld:
+        return answerJson(res, 409, Json{{"error", "这把锁属于别人"}, {"lock", lockJson(released.lock)}});
+      default: return answerStoreFailure(res, log_, logMutex_, released.error);
+    }
+  };
+  s.Delete(api + "/files/" + seg + "/lock", editor([fileName, release](const Request& req, Response& res) {
              auto name = fileName(req, res);
              if (!name) return;
              auto holder = holderOf(req, res, nullptr);
              if (!holder) return;
-             StoreAnswer released = store_.releaseLock(*name, *holder, nowMs());
-             switch (released.outcome) {
-               case Outcome::Done: return answerJson(res, 200, Json{{"lock", nullptr}});
-               case Outcome::NoFile: return answerError(res, 404, "没有这个文件");
-               case Outcome::NotHeld:
-                 return answerJson(res, 409, Json{{"error", "这把锁属于别人"}, {"lock", lockJson(released.lock)}});
-               default: return answerStoreFailure(res, log_, logMutex_, released.error);
-             }
+             release(res, *name, *holder);
            }));
+  // The release a page sends while it is being closed. Browsers deliver that
+  // reliably only as a beacon, which carries no headers of its own, so the
+  // passphrase and the holder come in the body ({"token", "holder"}).
+  s.Post(api + "/files/" + seg + "/lock/release", [this, fileName, release](const Request& req, Response& res) {
+    auto body = objectBody(req, res);
+    if (!body) return;
+    auto token = body->find("token");
+    std::string given = req.has_header("X-Edit-Token")               ? req.get_header_value("X-Edit-Token")
+                        : token != body->end() && token->is_string() ? token->get<std::string>()
+                                                                     : std::string();
+    if (!authorized(req, res, given, options_.editPassphrase)) return;
+    auto name = fileName(req, res);
+    if (!name) return;
+    auto holder = holderOf(req, res, &*body);
+    if (!holder) return;
+    if (holder->empty()) return answerError(res, 400, "缺少编辑者标识（holder）");
+    release(res, *name, *holder);
+  });
 }
 
 }  // namespace veydra::service

@@ -325,6 +325,47 @@ TEST_F(Service, EveryEditorOperation) {
   EXPECT_EQ(c->Get(kApi + "/files/bad_1", editHeaders(a))->status, 404);
 }
 
+TEST_F(Service, ReleaseSentAsABeaconCarriesItsPassphraseInTheBody) {
+  auto c = service_->client();
+  const std::string a = "张三#1a2b", b = "李四#9f00";
+  ASSERT_EQ(c->Post(kApi + "/files", editHeaders(), R"({"name":"beacon"})", "application/json")->status, 201);
+  auto take = [&](const std::string& holder) {
+    return c
+        ->Post(kApi + "/files/beacon/lock", editHeaders(), core::toCompactJson(Json{{"holder", holder}}),
+               "application/json")
+        ->status;
+  };
+  auto lockHolder = [&]() { return body(c->Get(kApi + "/files/beacon", editHeaders()))["lock"]; };
+  // What a beacon sends: no headers of its own, text/plain.
+  auto beacon = [&](const Json& content) {
+    auto r = c->Post(kApi + "/files/beacon/lock/release", core::toCompactJson(content), "text/plain;charset=UTF-8");
+    return r ? r->status : -1;
+  };
+  ASSERT_EQ(take(a), 200);
+  struct Case {
+    std::string note;
+    Json content;
+    int status;
+  } refused[] = {
+      {"no passphrase", Json{{"holder", a}}, 401},
+      {"a wrong passphrase", Json{{"token", "墨水"}, {"holder", a}}, 401},
+      {"the passphrase as a number", Json{{"token", 7}, {"holder", a}}, 401},
+      {"another holder", Json{{"token", kPassphrase}, {"holder", b}}, 409},
+      {"no holder", Json{{"token", kPassphrase}}, 400},
+      {"a body that is not an object", Json::array({kPassphrase, a}), 400},
+  };
+  for (const auto& k : refused) {
+    SCOPED_TRACE(k.note);
+    EXPECT_EQ(beacon(k.content), k.status);
+    EXPECT_EQ(lockHolder()["holder"], a);
+  }
+  EXPECT_EQ(beacon(Json{{"token", kPassphrase}, {"holder", a}}), 200);
+  EXPECT_TRUE(lockHolder().is_null());
+  EXPECT_EQ(take(b), 200);
+  // The passphrase in a body is never logged.
+  EXPECT_EQ(service_->log().find(kPassphrase), std::string::npos);
+}
+
 TEST_F(Service, TwoEditorsRacingWithTheSameEtagLoseNoUpdate) {
   auto c = service_->client();
   ASSERT_EQ(c->Post(kApi + "/files", editHeaders(), R"({"name":"race"})", "application/json")->status, 201);

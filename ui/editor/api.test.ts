@@ -99,12 +99,23 @@ describe('createApi', () => {
     expect(await api.openFile('n')).toEqual({ etag: 'e7', lock: { holder: '李四#0000' }, content: { records: [] } });
   });
 
-  it('releases on leaving with a request that outlives the page', async () => {
-    const { api, sent } = recording();
+  it('releases on leaving with a beacon that carries the passphrase in its body, not in its address', async () => {
+    const beacons: [string, string][] = [];
+    const sent: string[] = [];
+    let answer = true;
+    const api = createApi({
+      token: () => 'secret pass',
+      holder: () => '张三#1a2b',
+      fetch: async (url) => (sent.push(url), new Response('{}')),
+      beacon: (url, body) => (beacons.push([url, body]), answer),
+    });
+    api.releaseOnLeave('n');
+    expect(beacons).toEqual([['./api/files/n/lock/release', '{"token":"secret pass","holder":"张三#1a2b"}']]);
+    expect(sent).toEqual([]);
+    // A beacon the browser would not queue goes out as a keepalive request instead.
+    answer = false;
     api.releaseOnLeave('n');
     await Promise.resolve();
-    expect(sent[0].url).toBe('./api/files/n/lock');
-    expect(sent[0].init).toMatchObject({ method: 'DELETE', keepalive: true });
-    expect((sent[0].init.headers as Record<string, string>)['X-Edit-Token']).toBe('secret pass');
+    expect(sent).toEqual(['./api/files/n/lock/release']);
   });
 });

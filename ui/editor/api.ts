@@ -7,6 +7,9 @@
 //   const api = createApi({ token: () => token, holder: () => holder });
 //   await api.openFile('notes') → { etag, content, lock }
 //   await api.takeLock('notes')  → throws ApiError with status 409 when another holder has it
+//
+// The one exception is the release sent while the page is being left, a
+// beacon that cannot carry headers: it sends both in its body, still only to ./api.
 
 export class ApiError extends Error {
   constructor(message: string, readonly status: number) {
@@ -27,6 +30,8 @@ export interface ApiOptions {
   holder: () => string;
   base?: string;
   fetch?: Fetch;
+  /** navigator.sendBeacon by default */
+  beacon?: (url: string, body: string) => boolean;
 }
 
 // Header values travel as bytes; fetch takes only characters up to U+00FF,
@@ -94,11 +99,17 @@ export function createApi(options: ApiOptions) {
     createFile: (name: string, content?: unknown) =>
       call('POST', `${base}/files`, content === undefined ? { name } : { name, content }),
     deleteFile: (name: string) => call('DELETE', file(name)),
-    /** A release that the browser still sends while the page goes away. */
+    /**
+     * A release that the browser still sends while the page goes away: a
+     * beacon, with the passphrase and holder in its body. Chromium drops a
+     * keepalive fetch with headers of its own during unloading now and then;
+     * a beacon carries none and arrives.
+     */
     releaseOnLeave: (name: string): void => {
-      doFetch(`${file(name)}/lock`, { method: 'DELETE', headers: headers(false), keepalive: true, credentials: 'omit' }).catch(
-        () => undefined,
-      );
+      const body = JSON.stringify({ token: options.token(), holder: options.holder() });
+      const url = `${file(name)}/lock/release`;
+      if (options.beacon ? options.beacon(url, body) : navigator.sendBeacon?.(url, body)) return;
+      doFetch(url, { method: 'POST', body, keepalive: true }).catch(() => undefined);
     },
   };
 }
