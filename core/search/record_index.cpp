@@ -116,19 +116,25 @@ ViewRequest viewRequestFromJson(const Json& args) {
   return q;
 }
 
+RecordIndex::Reading RecordIndex::readingOf(const Record& r) {
+  Reading entry;
+  if (r.isDeleted()) return entry;
+  entry.reading = parseSource(r.source ? std::optional<std::string_view>(*r.source) : std::nullopt, r.shuInteger());
+  if (entry.reading) entry.type = typeKeyOf(entry.reading->type);
+  entry.role = readingRole(entry.reading);
+  return entry;
+}
+
+bool RecordIndex::ranksBefore(std::uint32_t a, std::uint32_t b) const {
+  int c = compareRecords(records_[a], records_[b]);
+  return c != 0 ? c < 0 : a < b;
+}
+
 void RecordIndex::load(std::vector<Record> records) {
   records_ = std::move(records);
   readings_.clear();
   readings_.reserve(records_.size());
-  for (const Record& r : records_) {
-    Reading entry;
-    if (!r.isDeleted()) {
-      entry.reading = parseSource(r.source ? std::optional<std::string_view>(*r.source) : std::nullopt, r.shuInteger());
-      if (entry.reading) entry.type = typeKeyOf(entry.reading->type);
-      entry.role = readingRole(entry.reading);
-    }
-    readings_.push_back(std::move(entry));
-  }
+  for (const Record& r : records_) readings_.push_back(readingOf(r));
   std::vector<std::uint32_t> order(records_.size());
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::uint32_t>(i);
   std::stable_sort(order.begin(), order.end(),
@@ -146,6 +152,75 @@ void RecordIndex::load(std::vector<Record> records) {
     contents_.push_back('\0');
   }
   starts_.push_back(contents_.size());
+  positions_.clear();
+  positionsTaken_ = false;
+}
+
+std::optional<std::size_t> RecordIndex::positionOf(std::string_view id) const {
+  if (!positionsTaken_) {
+    positions_.clear();
+    positions_.reserve(records_.size());
+    for (std::size_t i = 0; i < records_.size(); ++i) positions_.emplace(records_[i].id, i);
+    positionsTaken_ = true;
+  }
+  auto it = positions_.find(std::string(id));
+  if (it == positions_.end()) return std::nullopt;
+  return it->second;
+}
+
+std::size_t RecordIndex::put(Record record) {
+  if (auto i = positionOf(record.id)) {
+    replaceAt(*i, std::move(record));
+    return *i;
+  }
+  const std::size_t i = records_.size();
+  positions_.emplace(record.id, i);
+  contents_ += record.content;
+  contents_.push_back('\0');
+  starts_.push_back(contents_.size());
+  readings_.push_back(readingOf(record));
+  records_.push_back(std::move(record));
+  for (auto& [needle, bits] : needles_) bits.push_back(containsText(records_[i].content, needle));
+  if (factsCache_.size() == i) factsCache_.emplace_back();
+  const auto at = static_cast<std::uint32_t>(i);
+  byRank_.insert(std::lower_bound(byRank_.begin(), byRank_.end(), at,
+                                  [&](std::uint32_t a, std::uint32_t b) { return ranksBefore(a, b); }),
+                 at);
+  counts_ = nullptr;
+  counts_ = typeCounts();
+  return i;
+}
+
+std::size_t RecordIndex::putJson(const Json& row) { return put(recordFromJson(row)); }
+
+void RecordIndex::replaceAt(std::size_t i, Record record) {
+  const auto at = static_cast<std::uint32_t>(i);
+  auto less = [&](std::uint32_t a, std::uint32_t b) { return ranksBefore(a, b); };
+  // Out of the order under its old time and id, back in under the new ones.
+  byRank_.erase(std::lower_bound(byRank_.begin(), byRank_.end(), at, less));
+  const std::size_t oldLength = starts_[i + 1] - starts_[i];
+  contents_.replace(starts_[i], oldLength, record.content + '\0');
+  const std::ptrdiff_t grown = static_cast<std::ptrdiff_t>(record.content.size() + 1) -
+                               static_cast<std::ptrdiff_t>(oldLength);
+  for (std::size_t k = i + 1; k < starts_.size(); ++k)
+    starts_[k] = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(starts_[k]) + grown);
+  readings_[i] = readingOf(record);
+  records_[i] = std::move(record);
+  for (auto& [needle, bits] : needles_) bits[i] = containsText(records_[i].content, needle);
+  if (i < factsCache_.size()) factsCache_[i] = Json();
+  byRank_.insert(std::lower_bound(byRank_.begin(), byRank_.end(), at, less), at);
+  counts_ = nullptr;
+  counts_ = typeCounts();
+}
+
+std::optional<std::size_t> RecordIndex::remove(std::string_view id) {
+  auto i = positionOf(id);
+  if (!i) return std::nullopt;
+  Record gone = records_[*i];
+  // Any deletion time makes a tombstone; this one is never shown.
+  gone.deletedAt = "removed";
+  replaceAt(*i, std::move(gone));
+  return i;
 }
 
 const std::vector<std::uint8_t>& RecordIndex::recordsHolding(std::string_view needle) const {
@@ -231,7 +306,7 @@ std::vector<std::size_t> RecordIndex::typeFiltered(std::string_view type) const 
   }
   std::vector<std::size_t> out;
   out.reserve(records_.size());
-  for (std::size_t i = 0; i < records_.size(); ++i) {
+  for (std::uint32_t i : byRank_) {
     if (records_[i].isDeleted()) continue;
     if (all || readings_[i].type == wanted) out.push_back(i);
   }
@@ -382,24 +457,19 @@ Json RecordIndex::view(const ViewRequest& q) const {
 
 Json RecordIndex::siblingLinks(const std::optional<std::string>& source) const {
   Json out = Json::object();
-  for (const auto& [number, id] : search::siblingLinks(records_, source)) {
-    for (std::size_t i = 0; i < records_.size(); ++i)
-      if (records_[i].id == id && !records_[i].isDeleted()) {
-        out[std::to_string(number)] = {{"id", id}, {"i", i}};
-        break;
-      }
-  }
+  for (const auto& [number, i] : siblingPositions(records_, byRank_, source))
+    out[std::to_string(number)] = {{"id", records_[i].id}, {"i", i}};
   return out;
 }
 
 long long RecordIndex::firstOtherWithNumber(int number, std::string_view exceptId) const {
-  const Record* r = search::firstOtherWithNumber(records_, number, exceptId);
-  return r ? static_cast<long long>(r - records_.data()) : -1;
+  auto i = search::firstOtherWithNumber(records_, byRank_, number, exceptId);
+  return i ? static_cast<long long>(*i) : -1;
 }
 
 Json RecordIndex::numberIndex() const {
   Json entries = Json::array();
-  for (const NumberIndexEntry& e : buildNumberIndex(records_)) {
+  for (const NumberIndexEntry& e : buildNumberIndex(records_, byRank_)) {
     Json sources = Json::array();
     for (const NumberIndexSource& s : e.sources)
       sources.push_back({{"i", s.record}, {"role", numberRoleInfo(s.role).key}, {"position", s.position}});

@@ -8,8 +8,14 @@
 //   Json v = index.view(q);
 //   v["total"] == number of hits; v["hits"][0] == {"i": 3, "tier": 2, "content": [...segments], ...}
 //
-// A row is named by its position `i` in the list given to load(). Readings are
-// taken once per load; nothing is refreshed until the next load().
+// A row is named by its position `i` in the list given to load(); a row put in
+// later takes the next position, and a replaced or removed row keeps its own,
+// so positions a caller holds stay valid. Answers list rows in the standard
+// order whatever their positions.
+//
+//   index.put(edited);          // same id: replaced where it stands
+//   index.put(added);           // new id: position size() - 1
+//   index.remove("rec.x");      // gone from every answer
 #pragma once
 
 #include <cstddef>
@@ -17,6 +23,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "core/common/json.h"
@@ -55,6 +62,14 @@ class RecordIndex {
   // those of the caller's list) but never shown or counted.
   void load(std::vector<records::Record> records);
   void loadJson(const Json& rows);
+  // One changed row: replaces the loaded row with its id (the first, when a
+  // list held an id twice), else takes the next position; a tombstone is kept
+  // but never shown. Answers the row's position.
+  std::size_t put(records::Record record);
+  std::size_t putJson(const Json& row);
+  // The row with `id` leaves every answer; its position stays taken. Answers
+  // that position, or nullopt when no row has the id.
+  std::optional<std::size_t> remove(std::string_view id);
   std::size_t size() const { return records_.size(); }
   const records::Record& record(std::size_t i) const { return records_[i]; }
 
@@ -88,6 +103,11 @@ class RecordIndex {
   };
 
   Json rowJson(std::size_t i, int tier, const std::vector<Keyword>& keywords, bool digitNumberMarks) const;
+  static Reading readingOf(const records::Record& r);
+  // The standard order, ties by position: what a stable sort of the positions gives.
+  bool ranksBefore(std::uint32_t a, std::uint32_t b) const;
+  void replaceAt(std::size_t i, records::Record record);
+  std::optional<std::size_t> positionOf(std::string_view id) const;
 
   std::vector<records::Record> records_;
   std::vector<Reading> readings_;
@@ -106,6 +126,9 @@ class RecordIndex {
   mutable std::vector<Json> factsCache_;
   Json computeFacts(std::size_t i) const;
   std::vector<std::size_t> starts_;
+  // id → first position, taken at the first change after a load.
+  mutable std::unordered_map<std::string, std::size_t> positions_;
+  mutable bool positionsTaken_ = false;
 
   std::vector<SearchHit> searchHits(const std::vector<std::size_t>& candidates,
                                     const std::vector<Keyword>& keywords) const;

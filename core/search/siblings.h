@@ -6,7 +6,10 @@
 //   siblingLinks(records, "") == {}
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -21,9 +24,18 @@ namespace veydra::core::search {
 std::vector<std::pair<int, std::string>> siblingLinks(const std::vector<records::Record>& records,
                                                       const std::optional<std::string>& source);
 
+// The same walking `records[order[k]]` for k = 0, 1, …: pairs (number, position in `records`).
+std::vector<std::pair<int, std::size_t>> siblingPositions(const std::vector<records::Record>& records,
+                                                          std::span<const std::uint32_t> order,
+                                                          const std::optional<std::string>& source);
+
 // The first record (in the order given) other than `exceptId` whose number is
 // `number`, whatever its source: the drawer's number buttons lead there.
 const records::Record* firstOtherWithNumber(const std::vector<records::Record>& records, int number,
                                             std::string_view exceptId);
+// The same walking `records[order[k]]`; its position in `records`, or nullopt.
+std::optional<std::size_t> firstOtherWithNumber(const std::vector<records::Record>& records,
+                                                std::span<const std::uint32_t> order, int number,
+                                                std::string_view exceptId);
 
 }  // namespace veydra::core::search

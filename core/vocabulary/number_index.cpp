@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <numeric>
 #include <string_view>
 #include <tuple>
 
@@ -30,9 +31,15 @@ void addSources(std::map<EntryKey, NumberIndexEntry>& entries, std::size_t recor
 }  // namespace
 
 std::vector<NumberIndexEntry> buildNumberIndex(std::span<const Record> records) {
+  std::vector<std::uint32_t> order(records.size());
+  std::iota(order.begin(), order.end(), 0u);
+  return buildNumberIndex(records, order);
+}
+
+std::vector<NumberIndexEntry> buildNumberIndex(std::span<const Record> records, std::span<const std::uint32_t> order) {
   // Keyed by the type key as text, which is the order the entries are listed in.
   std::map<EntryKey, NumberIndexEntry> entries;
-  for (std::size_t i = 0; i < records.size(); ++i) {
+  for (std::uint32_t i : order) {
     const Record& r = records[i];
     if (r.isDeleted() || !r.source) continue;
     std::optional<int> shu = r.shuInteger();

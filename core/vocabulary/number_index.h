@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -37,6 +38,10 @@ struct NumberIndexEntry {
 // The answer refers to `records` by position, so keep the list unchanged while
 // the index is used.
 std::vector<NumberIndexEntry> buildNumberIndex(std::span<const records::Record> records);
+// The same reading `records[order[k]]` for k = 0, 1, … as the given order;
+// sources still name positions in `records`.
+std::vector<NumberIndexEntry> buildNumberIndex(std::span<const records::Record> records,
+                                               std::span<const std::uint32_t> order);
 
 // The first entry for that type, role and number, or nullptr. The pointer
 // lives as long as `index` is unchanged.

@@ -31,6 +31,19 @@ class RecordIndexHandle {
       return Json(index_.size());
     });
   }
+  // One changed row, as JSON; answers its position.
+  std::string put(const std::string& rowJson) {
+    return envelopeText([&] {
+      Json row = parsed(rowJson);
+      if (!row.is_object()) throw std::invalid_argument("a record must be an object");
+      return Json(index_.putJson(row));
+    });
+  }
+  // Position of the removed row, or -1 when no row has the id.
+  int remove(const std::string& id) {
+    auto i = index_.remove(id);
+    return i ? static_cast<int>(*i) : -1;
+  }
   std::string view(const std::string& requestJson) const {
     return envelopeText([&] { return index_.view(veydra::core::search::viewRequestFromJson(parsed(requestJson))); });
   }
@@ -62,6 +75,8 @@ EMSCRIPTEN_BINDINGS(veydra_record_index) {
   emscripten::class_<RecordIndexHandle>("RecordIndex")
       .constructor<>()
       .function("load", &RecordIndexHandle::load)
+      .function("put", &RecordIndexHandle::put)
+      .function("remove", &RecordIndexHandle::remove)
       .function("view", &RecordIndexHandle::view)
       .function("facts", &RecordIndexHandle::facts)
       .function("siblingLinks", &RecordIndexHandle::siblingLinks)

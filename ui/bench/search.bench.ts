@@ -9,35 +9,7 @@ import { readdirSync, readFileSync } from 'node:fs';
 import { afterAll, bench, describe } from 'vitest';
 import type { Page } from 'playwright-core';
 import { openApp } from '../e2e/harness';
-
-const pieces = ['马路对面', '飞向三位', '两只鸟', '走到跟前', '楼顶停了', '一只鸟', '前面九位', '飞来，', '白鹭', '从二位', '飞走了', '门口', '喜鹊', '7位', '27号'];
-const types = ['澳术', '香术', '福术', '体术', '澳门', '香港', '大乐透'];
-const p2 = (n: number) => String(n).padStart(2, '0');
-
-function mixedStore(count: number): string {
-  let seed = 7;
-  const rnd = (n: number) => ((seed = (seed * 1103515245 + 12345) >>> 0) >>> 8) % n;
-  const records = [];
-  for (let i = 0; i < count; i++) {
-    const target = 20 + rnd(101);
-    let content = '';
-    while ([...content].length < target) content += pieces[rnd(pieces.length)];
-    const shu = rnd(50) + 1;
-    const kind = rnd(10);
-    let source: string | null;
-    if (kind < 4) source = `${types[rnd(4)]}${rnd(2) ? '平码' : '特码'} ${p2(shu)}`;
-    else if (kind < 7) source = `${types[rnd(7)]} ${Array.from({ length: 7 }, (_, k) => p2(k === 3 ? shu : rnd(49) + 1)).join('.')}`;
-    else if (kind < 9) source = null;
-    else source = '随手记的一句话';
-    const at = new Date(Date.UTC(2020, 0, 1, 12) + i * 86_400_000 / 8).toISOString().slice(0, 11) + '12:00:00.000Z';
-    records.push({
-      id: `rec.${String(100000 + i)}`, content, source, shu,
-      occurred_at: i % 5 === 0 ? null : at, occurred_precision: 'day', derivation: null,
-      tag_ids: [], symbol_ids: [], gua_ids: [], created_at: at, updated_at: at, deleted_at: null,
-    });
-  }
-  return JSON.stringify({ format: 'kq-almanac-store', version: 1, records, tags: [], updated_at: '2026-01-01T00:00:00.000Z' });
-}
+import { mixedStore } from './records';
 
 const typed = ['0', '05', '05 ', '05 鸟', '05 鸟飞', '05 鸟', '05 ', '05', '0', '', '飞', '飞走', '飞走 ', '飞走 1', '飞走 12', '门', '门口', '门口喜', '1', '12'];
 const figures: Record<string, number[]> = {};

@@ -1,11 +1,13 @@
 // Search, highlighting and the derived lists of the record screens, from the
 // core. Screens that redo them per keystroke hold a `RecordIndex` built once
 // per load of the records; it answers positions into that list, so the
-// records are not sent again.
+// records are not sent again. A changed row is put in alone: it keeps its
+// position, or a new row takes the next one.
 //
 //   const index = createRecordIndex(records);       // newest first, from listRecords()
 //   const v = index.view({ query: '05 鸟', type: 'aomen' });
 //   v.rows[0].tier === 2; records[v.rows[0].i].id === v.rows[0].id
+//   records[index.put(edited)] = edited;             // answers follow at once
 //   index.dispose();                                  // frees the core's copy
 import { callCore, coreModule, valueOf } from './index';
 
@@ -123,6 +125,8 @@ export interface NumberIndexAnswer {
 
 interface NativeIndex {
   load(json: string): string;
+  put(json: string): string;
+  remove(id: string): number;
   view(json: string): string;
   facts(i: number): string;
   siblingLinks(json: string): string;
@@ -136,7 +140,14 @@ function wellFormed(_key: string, value: unknown): unknown {
 }
 
 export interface RecordIndex {
+  /** Positions taken, removed rows included. */
   readonly size: number;
+  /** Reads a new list in place of everything; positions start again from it. */
+  load(records: readonly object[]): void;
+  /** One changed row (a tombstone leaves the answers): its old position, or the next one for a new id. */
+  put(record: object): number;
+  /** The row with `id` leaves every answer; answers its position, or -1 when none has the id. */
+  remove(id: string): number;
   view(request: ViewRequest): ViewAnswer;
   facts(i: number): RowFacts | null;
   /** Number (as text) → {id, i} of the newest live record with exactly this source. */
@@ -153,17 +164,21 @@ const kKeptAnswers = 32;
 export function createRecordIndex(records: readonly object[]): RecordIndex {
   const Ctor = (coreModule() as { RecordIndex: new () => NativeIndex }).RecordIndex;
   const native = new Ctor();
-  let size: number;
+  let size = 0;
+  let disposed = false;
+  // Answers hold until the rows change; typing back over a query (backspace)
+  // gets its answer without the core.
+  const answers = new Map<string, ViewAnswer>();
+  const load = (list: readonly object[]) => {
+    answers.clear();
+    size = valueOf<number>(native.load(JSON.stringify(list, wellFormed)));
+  };
   try {
-    size = valueOf<number>(native.load(JSON.stringify(records, wellFormed)));
+    load(records);
   } catch (e) {
     native.delete();
     throw e;
   }
-  let disposed = false;
-  // The index never changes once loaded, so an answer holds until dispose();
-  // typing back over a query (backspace) gets its answer without the core.
-  const answers = new Map<string, ViewAnswer>();
   const view = (request: ViewRequest): ViewAnswer => {
     const key = JSON.stringify(request, wellFormed);
     const known = answers.get(key);
@@ -178,7 +193,20 @@ export function createRecordIndex(records: readonly object[]): RecordIndex {
     return answer;
   };
   return {
-    size,
+    get size() {
+      return size;
+    },
+    load,
+    put: (record) => {
+      answers.clear();
+      const at = valueOf<number>(native.put(JSON.stringify(record, wellFormed)));
+      size = Math.max(size, at + 1);
+      return at;
+    },
+    remove: (id) => {
+      answers.clear();
+      return native.remove(id.toWellFormed());
+    },
     view,
     facts: (i) => valueOf(native.facts(i)),
     siblingLinks: (source) => valueOf(native.siblingLinks(JSON.stringify(source ?? null, wellFormed))),

@@ -1,7 +1,8 @@
 // The record pieces several screens share: the loaded records with their index,
 // the filter and its search bar and panel, type chips, marks, the draw line,
 // a record's chips and derivation fold, and the text of a failed operation.
-export { useRecordIndex, type LoadedRecords } from './use_record_index';
+export { useRecordIndex } from './use_record_index';
+export { syncedRecords, type LoadedRecords } from './record_set';
 export { useRecordFilter, noFilter, type FilteredRecords, type RecordFilter, type ViewWindow } from './use_record_filter';
 export { SearchBar, SearchPanel } from './search_panel';
 export { TypeChips } from './type_chips';

@@ -29,7 +29,7 @@ function loaded(): LoadedRecords {
       occurred_at: new Date(Date.UTC(2026, 10, 30, 12) - k * 3600_000).toISOString(),
     });
   }) as unknown as StoredRecord[];
-  const l = { records, index: createRecordIndex(records) };
+  const l = { records, index: createRecordIndex(records), positionOf: (id: string) => records.findIndex((r) => r.id === id) };
   opened.push(l);
   return l;
 }

@@ -1,54 +1,39 @@
-// The loaded records of a screen with their index in the core: loaded when the
-// screen opens and again on reload(); the previous index is freed each time.
+// The run's records with their index, for one screen: brought up to date when
+// the screen opens and again on reload() (after the screen's own changes),
+// and followed whenever another screen brings them up to date.
 import { useCallback, useEffect, useRef, useState } from 'react';
-import { createRecordIndex, type RecordIndex } from '../core/search';
-import { listRecords, type StoredRecord } from '../store';
+import { followRecords, syncedRecords, type LoadedRecords } from './record_set';
 
-export interface LoadedRecords {
-  records: StoredRecord[];
-  index: RecordIndex;
-}
+export type { LoadedRecords } from './record_set';
 
 export function useRecordIndex(onError?: (error: unknown) => void): {
   loaded: LoadedRecords | null;
   reload: () => Promise<void>;
 } {
   const [loaded, setLoaded] = useState<LoadedRecords | null>(null);
-  const generation = useRef(0);
   const live = useRef(true);
   const errorRef = useRef(onError);
   errorRef.current = onError;
 
-  const reload = useCallback(async () => {
-    const mine = ++generation.current;
+  const bringUp = useCallback(async (opening: boolean) => {
     try {
-      const records = await listRecords();
-      if (!live.current || mine !== generation.current) return;
-      // Marked for the benchmarks: how long one build of the index takes.
-      performance.mark('veydra:index-start');
-      const index = createRecordIndex(records);
-      performance.measure('veydra:record-index', 'veydra:index-start');
-      setLoaded((old) => {
-        old?.index.dispose();
-        return { records, index };
-      });
+      const set = await syncedRecords({ opening });
+      if (live.current) setLoaded(set);
     } catch (e) {
       if (live.current) errorRef.current?.(e);
     }
   }, []);
+  const reload = useCallback(() => bringUp(false), [bringUp]);
 
   useEffect(() => {
     live.current = true;
-    void reload();
+    const stop = followRecords((set) => live.current && setLoaded(set));
+    void bringUp(true);
     return () => {
       live.current = false;
+      stop();
     };
-  }, [reload]);
-
-  // Frees the last index when the screen closes.
-  const last = useRef<LoadedRecords | null>(null);
-  last.current = loaded;
-  useEffect(() => () => last.current?.index.dispose(), []);
+  }, [bringUp]);
 
   return { loaded, reload };
 }

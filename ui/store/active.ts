@@ -4,6 +4,7 @@ import { isHostPresent } from '../platform/host';
 import { BrowserRecordStore } from './browser_store';
 import { DesktopRecordStore } from './desktop_store';
 import { MemoryRecordStore } from './memory_store';
+import { noteRecordChanges } from './changes';
 import type { RecordStore } from './types';
 
 let active: RecordStore | null = null;
@@ -30,4 +31,5 @@ export function activeStore(): RecordStore {
 /** Forgets the run's choice (or installs `store`), so tests can start a fresh run. */
 export function resetActiveStore(store: RecordStore | null = null): void {
   active = store;
+  noteRecordChanges('all');
 }

@@ -6,7 +6,8 @@
 //   await store.putMany(rows);                         // one read-write transaction
 import { presetRowPositions } from '../core/records';
 import { appInfo, keySuffix } from '../platform/app_info';
-import { idOf } from './copy';
+import { noteRecordChanges } from './changes';
+import { idOf, idsOf } from './copy';
 import type { RecordStore, StoredRecord, StoredTag } from './types';
 
 export const kDatabaseVersion = 2;
@@ -180,6 +181,7 @@ export class BrowserRecordStore implements RecordStore {
   async put(record: StoredRecord): Promise<void> {
     const db = await this.db();
     await writeTransaction(db, [kRecords], 'IndexedDB 操作失败', (tx) => void tx.objectStore(kRecords).put(record));
+    noteRecordChanges(idsOf([record]));
   }
 
   async putMany(records: readonly StoredRecord[]): Promise<void> {
@@ -189,6 +191,7 @@ export class BrowserRecordStore implements RecordStore {
       const s = tx.objectStore(kRecords);
       for (const r of records) s.put(r);
     });
+    noteRecordChanges(idsOf(records));
   }
 
   async replaceAll(records: readonly StoredRecord[]): Promise<void> {
@@ -198,6 +201,7 @@ export class BrowserRecordStore implements RecordStore {
       s.clear();
       for (const r of records) s.put(r);
     });
+    noteRecordChanges('all');
   }
 
   async allTags(): Promise<StoredTag[]> {

@@ -24,3 +24,13 @@ export function idOf(row: unknown): string | undefined {
   const id = (row as { id?: unknown }).id;
   return typeof id === 'string' ? id : undefined;
 }
+
+/** The ids of rows given to a write, for its change report; a row without one names none. */
+export function idsOf(rows: readonly unknown[]): string[] {
+  const ids: string[] = [];
+  for (const row of rows) {
+    const id = idOf(row);
+    if (id !== undefined) ids.push(id);
+  }
+  return ids;
+}

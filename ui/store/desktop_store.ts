@@ -7,7 +7,8 @@
 // document at the moment of the change.
 import { decideStoreLoad, recordMessages, storeMessages, storeReading, type FileReading } from '../core/records';
 import { hostCommands, type HostCommands, type Invoke } from '../platform/host_commands';
-import { copyJson, idOf } from './copy';
+import { noteRecordChanges } from './changes';
+import { copyJson, idOf, idsOf } from './copy';
 import type { RecordStore, StoredRecord, StoredTag } from './types';
 
 export const kNotLoaded = '桌面数据文件没有载入';
@@ -217,8 +218,11 @@ export class DesktopRecordStore implements RecordStore {
     return (await this.ready()).records.copyOf(id);
   }
 
+  readonly heldForRun = true;
+
   async put(record: StoredRecord): Promise<void> {
     (await this.ready()).records.upsert(record);
+    noteRecordChanges(idsOf([record]));
     return this.persist();
   }
 
@@ -226,11 +230,13 @@ export class DesktopRecordStore implements RecordStore {
     const data = await this.ready();
     if (records.length === 0) return;
     for (const r of records) data.records.upsert(r);
+    noteRecordChanges(idsOf(records));
     return this.persist();
   }
 
   async replaceAll(records: readonly StoredRecord[]): Promise<void> {
     (await this.ready()).records.replaceAll(records);
+    noteRecordChanges('all');
     return this.persist();
   }
 

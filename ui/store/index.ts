@@ -1,4 +1,5 @@
 export { activeStore, hasBrowserDatabase } from './active';
+export { onRecordChanges, type RecordChange } from './changes';
 export {
   listRecords,
   getRecord,

@@ -1,5 +1,6 @@
 // Rows in memory for the run, for environments without a browser database.
-import { copyJson, idOf } from './copy';
+import { noteRecordChanges } from './changes';
+import { copyJson, idOf, idsOf } from './copy';
 import type { RecordStore, StoredRecord, StoredTag } from './types';
 
 export class MemoryRecordStore implements RecordStore {
@@ -16,17 +17,22 @@ export class MemoryRecordStore implements RecordStore {
     return row === undefined ? null : copyJson(row);
   }
 
+  readonly heldForRun = true;
+
   async put(record: StoredRecord): Promise<void> {
     this.records.set(idOf(record), copyJson(record));
+    noteRecordChanges(idsOf([record]));
   }
 
   async putMany(records: readonly StoredRecord[]): Promise<void> {
     for (const r of records) this.records.set(idOf(r), copyJson(r));
+    if (records.length > 0) noteRecordChanges(idsOf(records));
   }
 
   async replaceAll(records: readonly StoredRecord[]): Promise<void> {
     this.records.clear();
     for (const r of records) this.records.set(idOf(r), copyJson(r));
+    noteRecordChanges('all');
   }
 
   async allTags(): Promise<StoredTag[]> {

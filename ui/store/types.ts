@@ -60,6 +60,13 @@ export interface RecordStore {
    */
   flush(): Promise<void>;
   /**
+   * Nothing but this page changes the rows while it runs (the desktop store
+   * holds the document for the run, memory is the page's own), so a copy kept
+   * in step with the changes this page reports stays exact. A browser database
+   * may also be written by another tab.
+   */
+  readonly heldForRun?: boolean;
+  /**
    * True once the back-end's storage has answered the first load and only
    * the page's own reading of the data is left (the desktop store's file has
    * arrived); a start-up time limit then waits for that reading instead of

@@ -67,7 +67,7 @@ export function WorkbenchScreen({ screens }: ScreenProps['pc']) {
   };
 
   const records = loaded?.records ?? [];
-  const drawerAt = loaded && drawer.id !== null ? records.findIndex((r) => r.id === drawer.id) : -1;
+  const drawerAt = loaded && drawer.id !== null ? loaded.positionOf(drawer.id) : -1;
   const shown = sections.find((s) => s.key === section) ?? sections[0];
 
   return (
