@@ -3,10 +3,9 @@
 // records of the other numbers of the same draw.
 import { useEffect, useState } from 'react';
 import { BirdDoodle, Icon, RingEmblem, goBack, navigate, useDialogs } from '../../frame';
-import { getRecord, listRecords, softDeleteRecord, tagNameMap, type StoredRecord } from '../../store';
-import { siblingLinks } from '../../core/search';
+import { getRecord, softDeleteRecord, tagNameMap, type StoredRecord } from '../../store';
 import { formatEntered, formatFullDate, hitStatus, pad2, parseSource, typeKeyOf } from '../../core/vocabulary';
-import { DerivationFold, RecordChips, errorText } from '../../records';
+import { DerivationFold, RecordChips, errorText, syncedRecords } from '../../records';
 import './detail.css';
 
 type Loaded = { state: 'loading' } | { state: 'missing' } | { state: 'record'; record: StoredRecord };
@@ -55,8 +54,13 @@ export function DetailScreen({ id }: { id: string }) {
       return;
     }
     let current = true;
-    listRecords().then(
-      (records) => current && setLinks(siblingLinks(records, source)),
+    // The run's record index answers the links; the records are not sent again.
+    syncedRecords({ opening: true }).then(
+      ({ index }) => {
+        if (!current) return;
+        const found = index.siblingLinks(source);
+        setLinks(Object.fromEntries(Object.entries(found).map(([n, link]) => [n, link.id])));
+      },
       () => undefined,
     );
     return () => {
