@@ -56,6 +56,7 @@ export class EditorApp {
   private page = 0;
   private openIndex: number | null = null;
   private hits: Hit[] = [];
+  private hitsOf: { records: ParsedRecord[] | null; query: string } = { records: null, query: '' };
   private editIndex: number | null = null;
   private readonly = true;
   private busy = false;
@@ -523,7 +524,11 @@ export class EditorApp {
     if (this.bad) meta += ` · 跳过 ${this.bad} 条无效数据`;
     fill(this.el.meta, meta);
 
-    this.hits = searchRecords(this.records, this.query);
+    // Opening a row redraws the page, not the search.
+    if (this.hitsOf.records !== this.records || this.hitsOf.query !== this.query.trim()) {
+      this.hitsOf = { records: this.records, query: this.query.trim() };
+      this.hits = searchRecords(this.records, this.query);
+    }
     const any = this.hits.length > 0;
     this.el.noResults.hidden = any;
     this.el.records.hidden = this.el.pager.hidden = !any;

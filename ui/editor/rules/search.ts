@@ -30,16 +30,28 @@ const everyCharacterIn = (query: string, content: string): boolean => {
   return true;
 };
 
-export function tierOf(record: ParsedRecord, query: string): Tier | null {
-  if (/^\d+$/.test(query)) {
-    if (record.shu === Number(query)) return 1;
-    if (record.content.includes(query)) return 2;
-    if (String(record.shu).includes(query)) return 3;
-  } else if (record.content.includes(query)) {
+/** What a query is compared as, worked out once per keystroke rather than once per record. */
+interface Query {
+  text: string;
+  /** the query's value when it is made of digits only */
+  number: number | null;
+}
+
+const readQuery = (text: string): Query => ({ text, number: /^\d+$/.test(text) ? Number(text) : null });
+
+function tierFor(record: ParsedRecord, q: Query): Tier | null {
+  if (q.number !== null) {
+    if (record.shu === q.number) return 1;
+    if (record.content.includes(q.text)) return 2;
+    if (String(record.shu).includes(q.text)) return 3;
+  } else if (record.content.includes(q.text)) {
     return 2;
   }
-  return everyCharacterIn(query, record.content) ? 4 : null;
+  return everyCharacterIn(q.text, record.content) ? 4 : null;
 }
+
+/** The tier of one record for a trimmed query. */
+export const tierOf = (record: ParsedRecord, query: string): Tier | null => tierFor(record, readQuery(query));
 
 /**
  * The records a query shows, best tier first. `ordered` must already be in
@@ -49,9 +61,10 @@ export function tierOf(record: ParsedRecord, query: string): Tier | null {
 export function searchRecords(ordered: readonly ParsedRecord[], rawQuery: string): Hit[] {
   const query = rawQuery.trim();
   if (!query) return ordered.map((record) => ({ record, tier: null }));
+  const q = readQuery(query);
   const buckets: Hit[][] = [[], [], [], []];
   for (const record of ordered) {
-    const tier = tierOf(record, query);
+    const tier = tierFor(record, q);
     if (tier !== null) buckets[tier - 1].push({ record, tier });
   }
   return buckets.flat();
