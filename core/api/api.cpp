@@ -1,5 +1,7 @@
 #include "core/api/api.h"
 
+#include <new>
+
 namespace veydra::core {
 
 const ApiTable& apiTable() {
@@ -29,15 +31,25 @@ Json callApi(std::string_view name, const Json& args) {
     return Json{{"ok", true}, {"value", std::move(answer.value)}};
   } catch (const std::exception& e) {
     // Arguments of the wrong type surface as nlohmann type errors too.
-    return Json{{"ok", false}, {"error", e.what()}};
+    return Json{{"ok", false}, {"error", failureText(e)}};
   }
 }
 
+std::string failureText(const std::exception& e) {
+  if (dynamic_cast<const std::bad_alloc*>(&e)) return std::string(kOutOfMemory);
+  return e.what();
+}
+
 std::string callApiText(std::string_view name, std::string_view argsJson) {
-  std::string error;
-  auto args = parseJson(argsJson, &error);
-  if (!args) return toCompactJson(Json{{"ok", false}, {"error", "arguments are not JSON: " + error}});
-  return toCompactJson(callApi(name, *args));
+  try {
+    std::string error;
+    auto args = parseJson(argsJson, &error);
+    if (!args) return toCompactJson(Json{{"ok", false}, {"error", "arguments are not JSON: " + error}});
+    return toCompactJson(callApi(name, *args));
+  } catch (const std::bad_alloc&) {
+    // Reading the arguments or writing the answer ran out of memory.
+    return toCompactJson(Json{{"ok", false}, {"error", kOutOfMemory}});
+  }
 }
 
 const Json& requireArg(const Json& args, const char* name) {

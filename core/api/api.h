@@ -12,6 +12,7 @@
 #pragma once
 
 #include <concepts>
+#include <exception>
 #include <functional>
 #include <map>
 #include <string>
@@ -75,6 +76,12 @@ const ApiTable& apiTable();
 
 // {"ok":true,"value":…} or {"ok":false,"error":"…"}.
 Json callApi(std::string_view name, const Json& args);
+
+// The text of a failure as an answer carries it; running out of memory (a
+// file of hundreds of megabytes in the WebAssembly build) is told in words a
+// person can act on, not as std::bad_alloc.
+inline constexpr std::string_view kOutOfMemory = "内存不够：这份数据太大，没能读完。可以分成几个小文件再试。";
+std::string failureText(const std::exception& e);
 
 // The same over texts, for the WebAssembly bridge.
 std::string callApiText(std::string_view name, std::string_view argsJson);

@@ -8,6 +8,7 @@
 #include <exception>
 #include <string>
 
+#include "core/api/api.h"
 #include "core/common/json.h"
 
 namespace veydra::core::wasm {
@@ -17,7 +18,7 @@ std::string envelopeText(F&& body) {
   try {
     return toCompactJson(Json{{"ok", true}, {"value", body()}});
   } catch (const std::exception& e) {
-    return toCompactJson(Json{{"ok", false}, {"error", e.what()}});
+    return toCompactJson(Json{{"ok", false}, {"error", failureText(e)}});
   }
 }
 
