@@ -1,6 +1,7 @@
 #include "service/server.h"
 
 #include <httplib.h>
+#include <openssl/rand.h>
 
 #include "core/common/json.h"
 #include "core/common/time.h"
@@ -130,7 +131,8 @@ BackupServer::BackupServer(ServiceOptions options, BackupStore& store, std::ostr
     : options_(std::move(options)),
       store_(store),
       log_(log),
-      limiter_(options_.authFailureLimit, std::chrono::seconds(options_.authWindowSeconds)) {
+      limiter_(options_.authFailureLimit, std::chrono::seconds(options_.authWindowSeconds)),
+      sessionKey_(sessionKey(options_.backupKey, options_.editPassphrase)) {
   if (options_.tls())
     server_ = std::make_unique<httplib::SSLServer>(options_.certFile.c_str(), options_.keyFile.c_str());
   else server_ = std::make_unique<httplib::Server>();
@@ -170,6 +172,16 @@ bool BackupServer::run() { return server_->listen_after_bind(); }
 void BackupServer::stop() { server_->stop(); }
 
 bool BackupServer::authorized(const Request& req, Response& res, const std::string& given, const std::string& secret) {
+  return admitted(req, res, [&] { return sameSecret(given, secret); });
+}
+
+bool BackupServer::editorAuthorized(const Request& req, Response& res, const std::string& given) {
+  return admitted(req, res, [&] {
+    return sameSecret(given, options_.editPassphrase) || validSession(sessionKey_, given, nowMs());
+  });
+}
+
+bool BackupServer::admitted(const Request& req, Response& res, const std::function<bool()>& good) {
   auto now = FailureLimiter::Clock::now();
   auto wait = limiter_.blockedFor(req.remote_addr, now);
   if (wait > FailureLimiter::Clock::duration::zero()) {
@@ -178,7 +190,7 @@ bool BackupServer::authorized(const Request& req, Response& res, const std::stri
     answerError(res, 429, "口令错误次数太多，请 " + std::to_string(seconds) + " 秒后再试");
     return false;
   }
-  if (sameSecret(given, secret)) return true;
+  if (good()) return true;
   limiter_.recordFailure(req.remote_addr, now);
   answerError(res, 401, defaultMessage(401, 0));
   return false;
@@ -269,7 +281,7 @@ void BackupServer::routes() {
   // --- The editor interface ---
   auto editor = [this](auto handler) {
     return [this, handler](const Request& req, Response& res) {
-      if (!authorized(req, res, req.get_header_value("X-Edit-Token"), options_.editPassphrase)) return;
+      if (!editorAuthorized(req, res, req.get_header_value("X-Edit-Token"))) return;
       handler(req, res);
     };
   };
@@ -282,6 +294,20 @@ void BackupServer::routes() {
     return name;
   };
 
+  // Signing in: the passphrase itself (not a session) buys a session token,
+  // which the page keeps instead of the passphrase.
+  s.Post(api + "/session", [this](const Request& req, Response& res) {
+    if (!authorized(req, res, req.get_header_value("X-Edit-Token"), options_.editPassphrase)) return;
+    unsigned char nonce[8];
+    if (RAND_bytes(nonce, sizeof nonce) != 1) return answerError(res, 500, defaultMessage(500, 0));
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string nonceHex;
+    for (unsigned char b : nonce) nonceHex += {kHex[b >> 4], kHex[b & 15]};
+    std::int64_t now = nowMs();
+    answerJson(res, 200,
+               Json{{"token", issueSession(sessionKey_, now, nonceHex)},
+                    {"expires_at", core::formatIsoTimestamp(now + kSessionLifetimeMs)}});
+  });
   s.Get(api + "/files", editor([this](const Request&, Response& res) {
           std::string error;
           auto files = store_.listFiles(nowMs(), &error);
@@ -409,7 +435,7 @@ void BackupServer::routes() {
     std::string given = req.has_header("X-Edit-Token")               ? req.get_header_value("X-Edit-Token")
                         : token != body->end() && token->is_string() ? token->get<std::string>()
                                                                      : std::string();
-    if (!authorized(req, res, given, options_.editPassphrase)) return;
+    if (!editorAuthorized(req, res, given)) return;
     auto name = fileName(req, res);
     if (!name) return;
     auto holder = holderOf(req, res, &*body);

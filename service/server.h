@@ -17,6 +17,7 @@
 
 #include "service/backup_store.h"
 #include "service/credentials.h"
+#include "service/edit_session.h"
 #include "service/options.h"
 
 namespace httplib {
@@ -52,6 +53,10 @@ class BackupServer {
   void routes();
   bool authorized(const httplib::Request& req, httplib::Response& res, const std::string& given,
                   const std::string& secret);
+  // An editor request: `given` is the passphrase or a session token of it.
+  // Both go through the limit on wrong guesses.
+  bool editorAuthorized(const httplib::Request& req, httplib::Response& res, const std::string& given);
+  bool admitted(const httplib::Request& req, httplib::Response& res, const std::function<bool()>& good);
   void logRequest(const httplib::Request& req, const httplib::Response& res);
   std::int64_t nowMs() const;
 
@@ -60,6 +65,7 @@ class BackupServer {
   std::ostream& log_;
   std::mutex logMutex_;
   FailureLimiter limiter_;
+  SessionKey sessionKey_;
   std::unique_ptr<httplib::Server> server_;
 };
 

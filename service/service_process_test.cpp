@@ -462,6 +462,37 @@ TEST_F(Service, EditorPageIsServedWithAPolicyForItsOwnScriptAndStyle) {
 
 // --- Instances with their own settings ---
 
+TEST(ServiceSettings, SignInTradesThePassphraseForASessionThatEndsWithIt) {
+  TempDir dir;
+  ServiceProcess service(dir.path() / "data", dir.path(), false, {"--auth-failure-limit", "1000"});
+  auto c = service.client();
+  auto signIn = c->Post(kApi + "/session", editHeaders(), "", "application/json");
+  ASSERT_EQ(signIn->status, 200) << signIn->body;
+  std::string token = body(signIn)["token"];
+  EXPECT_EQ(token.rfind("s1.", 0), 0u);
+  EXPECT_EQ(token.find(kPassphrase), std::string::npos);
+  // The session opens the editor interface in place of the passphrase.
+  EXPECT_EQ(c->Get(kApi + "/files", {{"X-Edit-Token", token}})->status, 200);
+  ASSERT_EQ(c->Post(kApi + "/files", {{"X-Edit-Token", token}}, R"({"name":"by-session"})", "application/json")->status,
+            201);
+  // It buys no further session, and a wrong passphrase buys none.
+  EXPECT_EQ(c->Post(kApi + "/session", {{"X-Edit-Token", token}}, "", "application/json")->status, 401);
+  EXPECT_EQ(c->Post(kApi + "/session", {{"X-Edit-Token", "墨水"}}, "", "application/json")->status, 401);
+  // Nor does it open the backup endpoints.
+  EXPECT_EQ(c->Get(kBase + "/latest/v1.1.0/pc?token=" + token)->status, 401);
+  // Never in the log.
+  EXPECT_EQ(service.log().find(token.substr(token.rfind('.'))), std::string::npos);
+  service.stop();
+
+  // The same data folder under another passphrase: the old session is over.
+  ServiceProcess changed(dir.path() / "data", dir.path(), false, {},
+                         {{"VEYDRA_BACKUP_KEY", kKey}, {"VEYDRA_EDIT_PASSPHRASE", "新的口令"}});
+  auto d = changed.client();
+  auto refused = d->Get(kApi + "/files", {{"X-Edit-Token", token}});
+  EXPECT_EQ(refused->status, 401);
+  EXPECT_EQ(d->Get(kApi + "/files", {{"X-Edit-Token", "新的口令"}})->status, 200);
+}
+
 TEST(ServiceSettings, RepeatedWrongCredentialsAreSlowedDown) {
   TempDir dir;
   ServiceProcess service(dir.path() / "data", dir.path(), false,

@@ -110,6 +110,8 @@ describe.skipIf(!canRunService)('the online editor page', () => {
     page: Page;
     /** Addresses of every request the page sent. */
     urls: string[];
+    /** Every request with the X-Edit-Token it carried. */
+    sent: { url: string; token: string }[];
     /** Uncaught errors and policy violations. */
     errors: string[];
   }
@@ -124,8 +126,12 @@ describe.skipIf(!canRunService)('the online editor page', () => {
     contexts.push(context);
     const page = await context.newPage();
     const urls: string[] = [];
+    const sent: { url: string; token: string }[] = [];
     const errors: string[] = [];
-    page.on('request', (r) => urls.push(r.url()));
+    page.on('request', (r) => {
+      urls.push(r.url());
+      sent.push({ url: r.url(), token: r.headers()['x-edit-token'] ?? '' });
+    });
     page.on('pageerror', (e) => errors.push(e.message));
     page.on('console', (m) => {
       if (m.type() === 'error' && !/status of (401|404|409)/.test(m.text())) errors.push(m.text());
@@ -141,7 +147,7 @@ describe.skipIf(!canRunService)('the online editor page', () => {
     }
     await page.goto(`${service.origin}/kqp-backup/editor/`);
     if (options.signedIn !== undefined) await page.locator('#workspace').waitFor();
-    return { page, urls, errors };
+    return { page, urls, sent, errors };
   }
 
   const toast = (page: Page, text: string) => page.locator('.toast', { hasText: text }).first().waitFor();
@@ -152,7 +158,7 @@ describe.skipIf(!canRunService)('the online editor page', () => {
   }
 
   it('refuses a wrong passphrase, remembers the right one and stays signed in after a reload', async () => {
-    const { page, urls, errors } = await openEditor();
+    const { page, urls, sent, errors } = await openEditor();
     expect(await page.title()).toBe('Veydra · 在线编辑');
     await page.locator('#signin').waitFor();
     expect(await page.locator('#status').textContent()).toBe('未连接');
@@ -170,7 +176,9 @@ describe.skipIf(!canRunService)('the online editor page', () => {
     await page.locator('#workspace').waitFor();
     expect(await page.locator('#status').textContent()).toBe('已连接');
     const keys = await page.evaluate(() => ['almanac.token', 'almanac.editor', 'almanac.holder'].map((k) => localStorage.getItem(k)));
-    expect(keys[0]).toBe(testPassphrase);
+    // What is remembered is a session of the service, not the passphrase.
+    expect(keys[0]).toMatch(/^s1\.\d+\.[0-9a-f]{16}\.[0-9a-f]{64}$/);
+    expect(JSON.stringify(await page.evaluate(() => ({ ...localStorage })))).not.toContain(testPassphrase);
     expect(keys[1]).toBe('张三');
     expect(keys[2]).toMatch(/^张三#[0-9a-f]{4}$/);
 
@@ -181,11 +189,15 @@ describe.skipIf(!canRunService)('the online editor page', () => {
     // The passphrase travels in a header only, and only to ./api.
     expect(urls.filter((u) => u.includes(testPassphrase) || u.includes('passphrase'))).toEqual([]);
     expect(urls.filter((u) => !u.startsWith(`${service.origin}/kqp-backup/editor/`))).toEqual([]);
+    // The passphrase went out once, to sign in; the session did the rest.
+    expect(sent.filter((r) => r.token === testPassphrase).map((r) => r.url)).toEqual([`${service.origin}/kqp-backup/editor/api/session`]);
+    expect(sent.filter((r) => r.token === keys[0]).length).toBeGreaterThan(1);
     expect(errors).toEqual([]);
   });
 
   it.each([
     { note: 'a passphrase changed on the service', stored: 'an-old-passphrase', route: false, line: '口令失效，请重新输入' },
+    { note: 'a session of another passphrase', stored: `s1.${Date.now()}.0123456789abcdef.${'ab'.repeat(32)}`, route: false, line: '口令失效，请重新输入' },
     { note: 'the service unreachable', stored: testPassphrase, route: true, line: '连不上服务器：网络不通或服务器没有回应' },
   ])('goes back to the sign-in panel for $note', async ({ stored: token, route, line }) => {
     const context = await browser.newContext({ ignoreHTTPSErrors: true });

@@ -56,6 +56,7 @@ describe('createApi', () => {
   };
 
   it.each([
+    { op: 'openSession', call: (a: ReturnType<typeof createApi>) => a.openSession().catch(() => ''), method: 'POST', url: './api/session', body: undefined },
     { op: 'listFiles', call: (a: ReturnType<typeof createApi>) => a.listFiles(), method: 'GET', url: './api/files', body: undefined },
     { op: 'openFile', call: (a: ReturnType<typeof createApi>) => a.openFile('a-b_1'), method: 'GET', url: './api/files/a-b_1', body: undefined },
     { op: 'takeLock', call: (a: ReturnType<typeof createApi>) => a.takeLock('n'), method: 'POST', url: './api/files/n/lock', body: { holder: '张三#1a2b' } },
@@ -87,6 +88,12 @@ describe('createApi', () => {
   it('turns a failed connection into an error of its own', async () => {
     const api = createApi({ token: () => 't', holder: () => '', fetch: async () => Promise.reject(new TypeError('Failed to fetch')) });
     await expect(api.listFiles()).rejects.toMatchObject({ message: UNREACHABLE, status: 0 });
+  });
+
+  it('answers the session token the service gives for the passphrase', async () => {
+    expect(await recording(200, '{"token":"s1.1.0123456789abcdef.ab","expires_at":"…"}').api.openSession()).toBe('s1.1.0123456789abcdef.ab');
+    await expect(recording(200, '{}').api.openSession()).rejects.toBeInstanceOf(ApiError);
+    await expect(recording(401, '{"error":"口令不对或已失效"}').api.openSession()).rejects.toMatchObject({ status: 401 });
   });
 
   it('carries the status of a refused lock', async () => {

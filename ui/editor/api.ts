@@ -1,6 +1,7 @@
 // The service's file and lock interface below ./api. Every request carries
-// the passphrase in X-Edit-Token and, once there is one, the holder id in
-// X-Holder; the passphrase never goes into an address. Answers are read as
+// the passphrase in X-Edit-Token (after signing in, the session token the
+// service gave for it) and, once there is one, the holder id in X-Holder;
+// neither ever goes into an address. Answers are read as
 // JSON (an unreadable body counts as {}), and a non-2xx status becomes an
 // ApiError with the body's `error` text, or "请求失败（{status}）".
 //
@@ -84,6 +85,12 @@ export function createApi(options: ApiOptions) {
   }
 
   return {
+    /** Signing in: trades the passphrase (as the current token) for a session token. */
+    openSession: async (): Promise<string> => {
+      const body = await call('POST', `${base}/session`);
+      if (typeof body.token !== 'string' || !body.token) throw new ApiError('服务器没有给出登录凭据', 0);
+      return body.token;
+    },
     listFiles: () => call('GET', `${base}/files`),
     openFile: async (name: string): Promise<FileAnswer> => {
       const body = await call('GET', file(name));

@@ -143,6 +143,8 @@ export class EditorApp {
     this.el.signinGo.disabled = true;
     let answer: Record<string, unknown>;
     try {
+      // The page remembers a session token of the service, never the passphrase.
+      this.token = await this.api.openSession();
       answer = await this.api.listFiles();
     } catch (e) {
       this.token = '';
@@ -151,7 +153,7 @@ export class EditorApp {
     } finally {
       this.el.signinGo.disabled = false;
     }
-    this.storage.setItem(KEYS.token, passphrase);
+    this.storage.setItem(KEYS.token, this.token);
     this.storage.setItem(KEYS.editor, name);
     this.editor = name;
     this.ensureHolder();
