@@ -5,6 +5,7 @@
 #include "cli/command.h"
 #include "core/common/json.h"
 #include "core/vocabulary/display_formats.h"
+#include "core/vocabulary/hit_display.h"
 #include "core/vocabulary/source_reading.h"
 #include "core/vocabulary/vocabulary_json.h"
 
@@ -34,17 +35,6 @@ std::string numberList(const std::vector<int>& numbers) {
   return out;
 }
 
-std::string hitText(const std::optional<core::vocabulary::SourceReading>& reading) {
-  core::vocabulary::HitStatus status = core::vocabulary::hitStatus(reading);
-  switch (status.kind) {
-    case core::vocabulary::HitStatus::Kind::kMiss: return "未中";
-    case core::vocabulary::HitStatus::Kind::kRole:
-      return std::string(core::vocabulary::numberRoleInfo(*status.role).label);
-    case core::vocabulary::HitStatus::Kind::kPosition: return "第" + std::to_string(status.position) + "位";
-  }
-  return "未中";
-}
-
 int runReading(Args& args, Io& io) {
   const Command& self = commandNamed("reading");
   bool json = args.takeFlag("json");
@@ -70,7 +60,9 @@ int runReading(Args& args, Io& io) {
          << "开奖：" << reading->draw << '\n'
          << "平码：" << numberList(reading->front) << '\n'
          << "特码：" << numberList(reading->back) << '\n'
-         << "命中：" << hitText(reading) << '\n';
+         << "命中："
+         << core::vocabulary::hitStatusText(core::vocabulary::HitPlace::kCli, core::vocabulary::hitStatus(reading)).text
+         << '\n';
   return kExitOk;
 }
 

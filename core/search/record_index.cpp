@@ -13,6 +13,8 @@
 #include "core/search/siblings.h"
 #include "core/vocabulary/display_formats.h"
 #include "core/vocabulary/filter_choices.h"
+#include "core/vocabulary/hit_display.h"
+#include "core/vocabulary/vocabulary_json.h"
 
 namespace veydra::core::search {
 
@@ -21,9 +23,13 @@ using records::effectiveTime;
 using records::Record;
 using records::recordFromJson;
 using vocabulary::buildNumberIndex;
+using vocabulary::drawnNumbers;
+using vocabulary::drawnNumbersToJson;
 using vocabulary::formatEntered;
 using vocabulary::formatFullDate;
 using vocabulary::formatShortDate;
+using vocabulary::hitStatus;
+using vocabulary::hitStatusToJson;
 using vocabulary::kFilterAll;
 using vocabulary::kLotteryTypes;
 using vocabulary::LotteryType;
@@ -358,20 +364,6 @@ Json RecordIndex::computeFacts(std::size_t i) const {
               {"reading", nullptr}};
   if (!rd.reading) return out;
   const SourceReading& s = *rd.reading;
-  Json drawn = Json::array();
-  auto shu = r.shuInteger();
-  for (std::size_t k = 0; k < s.numbers.size(); ++k) {
-    int n = s.numbers[k];
-    drawn.push_back({{"n", n},
-                     {"text", pad2(n)},
-                     {"hit", shu && *shu == n},
-                     // "---" stands before the first back number when there are front ones.
-                     {"backStart", !rd.reading->role && !s.front.empty() && k == s.front.size()}});
-  }
-  Json status;
-  if (!s.hitIndex) status = {{"kind", "miss"}};
-  else if (s.role) status = {{"kind", "role"}, {"role", numberRoleInfo(*s.role).key}};
-  else status = {{"kind", "position"}, {"position", *s.hitIndex + 1}};
   out["reading"] = {{"type", s.type},
                     {"typeKey", rd.type ? Json(std::string(lotteryTypeInfo(*rd.type).key)) : Json(nullptr)},
                     {"draw", s.draw},
@@ -379,8 +371,8 @@ Json RecordIndex::computeFacts(std::size_t i) const {
                     {"role", s.role ? Json(std::string(numberRoleInfo(*s.role).key)) : Json(nullptr)},
                     {"readingRole", rd.role ? Json(std::string(numberRoleInfo(*rd.role).key)) : Json(nullptr)},
                     {"hitIndex", s.hitIndex ? Json(*s.hitIndex) : Json(nullptr)},
-                    {"status", status},
-                    {"drawn", drawn}};
+                    {"status", hitStatusToJson(hitStatus(rd.reading))},
+                    {"drawn", drawnNumbersToJson(drawnNumbers(s, r.shuInteger()))}};
   return out;
 }
 

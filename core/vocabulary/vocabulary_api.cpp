@@ -7,6 +7,7 @@
 #include "core/vocabulary/display_formats.h"
 #include "core/vocabulary/filter_choices.h"
 #include "core/vocabulary/form_date.h"
+#include "core/vocabulary/hit_display.h"
 #include "core/vocabulary/lottery_type.h"
 #include "core/vocabulary/number_index.h"
 #include "core/vocabulary/number_limits.h"
@@ -116,11 +117,21 @@ void registerApi(ApiTable& t) {
     return roleJson(readingRole(sourceReadingFromJson(a.is_object() ? a.value("reading", Json()) : Json())));
   };
   t["hitStatus"] = [](const Json& a) {
-    HitStatus status = hitStatus(sourceReadingFromJson(a.is_object() ? a.value("reading", Json()) : Json()));
-    static constexpr const char* kKinds[] = {"miss", "role", "position"};
-    return Json{{"kind", kKinds[static_cast<int>(status.kind)]},
-                {"role", roleJson(status.role)},
-                {"position", status.kind == HitStatus::Kind::kPosition ? Json(status.position) : Json(nullptr)}};
+    return hitStatusToJson(hitStatus(sourceReadingFromJson(a.is_object() ? a.value("reading", Json()) : Json())));
+  };
+  // Each place's words for a hit status, for the interface to keep: a row is
+  // drawn without asking the core again.
+  t["hitWordings"] = [](const Json&) { return hitWordingsToJson(); };
+  t["hitStatusText"] = [](const Json& a) {
+    auto place = hitPlaceFromKey(optionalText(a, "place").value_or(""));
+    if (!place) throw ApiArgumentError("argument place must be list, workbench, detail or cli");
+    HitText text = hitStatusText(*place, hitStatusFromJson(a.is_object() ? a.value("status", Json()) : Json()));
+    return Json{{"text", text.text}, {"title", text.title}};
+  };
+  t["drawnNumbers"] = [](const Json& a) {
+    auto reading = sourceReadingFromJson(a.is_object() ? a.value("reading", Json()) : Json());
+    std::optional<int> shu = a.is_object() && a.contains("shu") ? shuOfJson(a["shu"]) : std::nullopt;
+    return reading ? drawnNumbersToJson(drawnNumbers(*reading, shu)) : Json::array();
   };
   t["composeSource"] = [](const Json& a) {
     return Json(composeSource(typeArg(a, "type"), roleArg(a, "role"), wholeArg(a, "number")));

@@ -57,6 +57,68 @@ std::optional<SourceReading> sourceReadingFromJson(const Json& v) {
   return r;
 }
 
+Json hitStatusToJson(const HitStatus& status) {
+  static constexpr const char* kKinds[] = {"miss", "role", "position"};
+  Json out = Json::object();
+  out["kind"] = kKinds[static_cast<int>(status.kind)];
+  out["role"] = status.role ? Json(std::string(numberRoleInfo(*status.role).key)) : Json(nullptr);
+  out["position"] = status.kind == HitStatus::Kind::kPosition ? Json(status.position) : Json(nullptr);
+  return out;
+}
+
+HitStatus hitStatusFromJson(const Json& v) {
+  HitStatus status;
+  if (!v.is_object()) return status;
+  auto text = [&](const char* key) {
+    auto it = v.find(key);
+    return it != v.end() && it->is_string() ? it->get<std::string>() : std::string();
+  };
+  std::string kind = text("kind");
+  if (kind == "role") {
+    if (auto role = numberRoleFromKey(text("role"))) {
+      status.kind = HitStatus::Kind::kRole;
+      status.role = role;
+    }
+  } else if (kind == "position") {
+    auto position = shuOfJson(v.value("position", Json()));
+    if (position && *position >= 1) {
+      status.kind = HitStatus::Kind::kPosition;
+      status.position = *position;
+    }
+  }
+  return status;
+}
+
+Json drawnNumbersToJson(const std::vector<DrawnNumber>& numbers) {
+  Json out = Json::array();
+  for (const auto& d : numbers) {
+    Json item = Json::object();
+    item["n"] = d.n;
+    item["text"] = d.text;
+    item["hit"] = d.hit;
+    item["backStart"] = d.backStart;
+    out.push_back(std::move(item));
+  }
+  return out;
+}
+
+Json hitWordingsToJson() {
+  Json roles = Json::object();
+  for (const auto& r : kNumberRoles) roles[std::string(r.key)] = r.label;
+  Json places = Json::object();
+  for (const auto& w : kHitWordings) {
+    Json place = Json::object();
+    place["miss"] = w.miss;
+    place["missTitle"] = w.missTitle;
+    place["role"] = roles;
+    place["roleTitle"] = w.roleTitle;
+    place["position"] = w.position;
+    place["positionTitle"] = w.positionTitle;
+    places[std::string(w.key)] = std::move(place);
+  }
+  return {{"places", std::move(places)}, {"backSeparator", kBackSeparator}};
+}
+
 Json numberIndexToJson(const std::vector<NumberIndexEntry>& index, std::span<const Json> rows) {
   Json out = Json::array();
   for (const auto& e : index) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/common/json.h"
+#include "core/vocabulary/hit_display.h"
 #include "core/vocabulary/number_index.h"
 #include "core/vocabulary/source_reading.h"
 
@@ -22,6 +23,19 @@ Json sourceReadingToJson(const std::optional<SourceReading>& reading);  // null 
 // Reads a reading back leniently: anything that is not an object is none, and
 // mistyped fields take their empty value. Never throws.
 std::optional<SourceReading> sourceReadingFromJson(const Json& value);
+
+// {"kind": "miss" | "role" | "position", "role": key or null, "position": k or null}.
+Json hitStatusToJson(const HitStatus& status);
+// Leniently, as sourceReadingFromJson: a role hit needs a role key and a
+// position hit a whole position, else the status is a miss. Never throws.
+HitStatus hitStatusFromJson(const Json& value);
+
+// [{"n", "text", "hit", "backStart"}] in order.
+Json drawnNumbersToJson(const std::vector<DrawnNumber>& numbers);
+
+// {"places": {"list": {"miss", "missTitle", "role": {"flat", "special"},
+// "roleTitle", "position", "positionTitle"}, …}, "backSeparator": "---"}.
+Json hitWordingsToJson();
 
 // {type, role, number, sources: [{row, role, position}]} per entry, where row
 // is rows[source.record] as given, so the caller gets its own rows back.

@@ -13,6 +13,7 @@ import {
   formatMonthDay,
   formatShortDate,
   hitStatus,
+  hitStatusText,
   lotteryTypes,
   numberRange,
   numberRoles,
@@ -155,6 +156,19 @@ describe('formats agree with the native build', () => {
       const [hh, mm] = time.split(':').map(Number);
       expect(parseFormDate(date, time)).toBe(new Date(y, m - 1, d, hh, mm).toISOString());
     }
+  });
+});
+
+describe('hit status words come from the core', () => {
+  // The interface fills the table it kept; each place must read as the core's own answer.
+  const cases = (fixture.cases as Row[]).filter((c) => c.op === 'hitStatusText' && c.expected.ok);
+  it.each(cases)('$args.place: $note', (c) => {
+    expect(hitStatusText(c.args.place, c.args.status)).toEqual(c.expected.value);
+  });
+  it.each(fixture.hitStatus as Row[])('every place words the status of row %#', (row) => {
+    const status = hitStatus(parseSource(row.source, row.shu));
+    for (const place of ['list', 'workbench', 'detail', 'cli'] as const)
+      expect(hitStatusText(place, status)).toEqual(callCore('hitStatusText', { place, status }));
   });
 });
 

@@ -69,6 +69,36 @@ export type HitStatus =
   | { kind: 'role'; role: NumberRoleKey; position: null }
   | { kind: 'position'; role: null; position: number };
 
+/** The screens that word a hit status, each in its own words. */
+export type HitPlace = 'list' | 'workbench' | 'detail' | 'cli';
+
+/** One place's words; in the position texts "{k}" stands for the 1-based position. */
+export interface HitWording {
+  miss: string;
+  /** The tooltip; "" where the place shows none. */
+  missTitle: string;
+  role: Record<NumberRoleKey, string>;
+  roleTitle: string;
+  position: string;
+  positionTitle: string;
+}
+
+export interface HitText {
+  text: string;
+  title: string;
+}
+
+/** A reading's number as every screen lists it. */
+export interface DrawnNumber {
+  n: number;
+  /** through pad2 */
+  text: string;
+  /** equals the record's own number */
+  hit: boolean;
+  /** the first back number after front ones: "---" stands before it */
+  backStart: boolean;
+}
+
 export interface NumberIndexSource<R> {
   row: R;
   role: NumberRoleKey;
@@ -130,6 +160,33 @@ export const readingRole = (reading: SourceReading | null | undefined): NumberRo
 
 export const hitStatus = (reading: SourceReading | null | undefined): HitStatus =>
   callCore('hitStatus', { reading: reading ?? null });
+
+const hitWordings = once<{ places: Record<HitPlace, HitWording>; backSeparator: string }>('hitWordings');
+
+/** What stands between the last front and the first back number. */
+export const backSeparator = (): string => hitWordings().backSeparator;
+
+/**
+ * A hit status in the words of `place`, from the core's table kept since the
+ * first call, so drawing a row costs no crossing. Takes the status of
+ * `hitStatus` and of a row's facts alike.
+ */
+export function hitStatusText(
+  place: HitPlace,
+  status: { kind: string; role?: string | null; position?: number | null },
+): HitText {
+  const w = hitWordings().places[place];
+  if (status.kind === 'role' && (status.role === 'flat' || status.role === 'special'))
+    return { text: w.role[status.role], title: w.roleTitle };
+  const k = status.position;
+  if (status.kind === 'position' && typeof k === 'number' && Number.isInteger(k) && k >= 1)
+    return { text: w.position.replace('{k}', String(k)), title: w.positionTitle.replace('{k}', String(k)) };
+  return { text: w.miss, title: w.missTitle };
+}
+
+/** The reading's numbers in order with the record's own marked and where "---" stands. */
+export const drawnNumbers = (reading: SourceReading, shu: unknown): DrawnNumber[] =>
+  callCore('drawnNumbers', { reading, shu: typeof shu === 'number' ? shu : null });
 
 /** "澳术平码 05": the role-form text new records are written with. */
 export const composeSource = (type: LotteryTypeKey, role: NumberRoleKey, number: number): string =>

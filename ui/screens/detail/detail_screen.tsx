@@ -4,7 +4,17 @@
 import { useEffect, useState } from 'react';
 import { BirdDoodle, Icon, RingEmblem, goBack, navigate, useDialogs } from '../../frame';
 import { getRecord, softDeleteRecord, tagNameMap, type StoredRecord } from '../../store';
-import { formatEntered, formatFullDate, hitStatus, pad2, parseSource, typeKeyOf } from '../../core/vocabulary';
+import {
+  backSeparator,
+  drawnNumbers,
+  formatEntered,
+  formatFullDate,
+  hitStatus,
+  hitStatusText,
+  pad2,
+  parseSource,
+  typeKeyOf,
+} from '../../core/vocabulary';
 import { DerivationFold, RecordChips, errorText, syncedRecords } from '../../records';
 import './detail.css';
 
@@ -120,22 +130,14 @@ export function DetailScreen({ id }: { id: string }) {
             <div className="detail__kind">
               <span className={`typechip typechip--${typeKey ?? 'none'}`}>{reading.type}</span>
               <span className={status.kind === 'miss' ? 'detail__status detail__status--miss' : 'detail__status detail__status--hit'}>
-                {status.kind === 'miss'
-                  ? '不在中奖号码内'
-                  : status.kind === 'role'
-                    ? status.role === 'special'
-                      ? '特码'
-                      : '平码'
-                    : `号码排序第 ${status.position} 位`}
+                {hitStatusText('detail', status).text}
               </span>
             </div>
             <div className="detail__draw">
               <span className="detail__drawlabel">中奖</span>
-              {reading.numbers.map((n, k) => {
-                const sep = reading.front.length > 0 && k === reading.front.length;
-                const text = pad2(n);
+              {drawnNumbers(reading, record.shu).map(({ n, text, hit, backStart }, k) => {
                 let cell;
-                if (n === record.shu) cell = <mark className="hit detail__n">{text}</mark>;
+                if (hit) cell = <mark className="hit detail__n">{text}</mark>;
                 else if (links[String(n)] !== undefined)
                   cell = (
                     <button
@@ -151,7 +153,7 @@ export function DetailScreen({ id }: { id: string }) {
                 else cell = <span className="detail__n">{text}</span>;
                 return (
                   <span key={k} className="detail__item">
-                    {sep && <span className="drawline__sep">---</span>}
+                    {backStart && <span className="drawline__sep">{backSeparator()}</span>}
                     {cell}
                   </span>
                 );

@@ -1,13 +1,6 @@
 // A record's reading in the workbench: compact in the table, full in the drawer.
 import type { RowFacts } from '../../core/search';
-import { numberRoleOf } from '../../core/vocabulary';
-
-function statusText(f: RowFacts): string {
-  const s = f.reading!.status;
-  if (s.kind === 'miss') return '未中';
-  if (s.kind === 'role') return numberRoleOf(s.role)?.label ?? s.role;
-  return `排序第 ${s.position} 位`;
-}
+import { backSeparator, hitStatusText } from '../../core/vocabulary';
 
 export function CompactDrawCell({ facts }: { facts: RowFacts }) {
   const r = facts.reading;
@@ -16,7 +9,7 @@ export function CompactDrawCell({ facts }: { facts: RowFacts }) {
   return (
     <span className="drawcell">
       <span className={`typechip typechip--${r.typeKey ?? 'none'}`}>{r.type}</span>
-      <span className={`pctag pctag--${style}`}>{statusText(facts)}</span>
+      <span className={`pctag pctag--${style}`}>{hitStatusText('workbench', r.status).text}</span>
     </span>
   );
 }
@@ -29,7 +22,7 @@ export function FullDrawCell({ facts, onNumber }: { facts: RowFacts; onNumber: (
       <span className={`typechip typechip--${r.typeKey ?? 'none'}`}>{r.type}</span>
       {r.drawn.map((d, k) => (
         <span key={k} className="drawcell__item">
-          {d.backStart && <span className="drawline__sep">---</span>}
+          {d.backStart && <span className="drawline__sep">{backSeparator()}</span>}
           {d.hit ? (
             <mark className="hit">{d.text}</mark>
           ) : (
@@ -45,7 +38,7 @@ export function FullDrawCell({ facts, onNumber }: { facts: RowFacts; onNumber: (
           )}
         </span>
       ))}
-      <span className={r.status.kind === 'miss' ? 'muted' : 'drawcell__status'}>{statusText(facts)}</span>
+      <span className={r.status.kind === 'miss' ? 'muted' : 'drawcell__status'}>{hitStatusText('workbench', r.status).text}</span>
     </span>
   );
 }
