@@ -1,6 +1,7 @@
 // libFuzzer target for everything the service reads from a request before it
 // touches storage: the body as an upload, the body as an editor request, the
-// target as it is logged, and the path pieces as names. The first byte picks
+// target as it is logged, the path pieces as names and the X-Edit-Token as a
+// session token. The first byte picks
 // the reader so that one corpus serves them all.
 #include <cstddef>
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include "core/backup/backup_state.h"
 #include "core/backup/messages.h"
 #include "service/document_check.h"
+#include "service/edit_session.h"
 #include "service/names.h"
 #include "service/server.h"
 
@@ -41,6 +43,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       (void)veydra::service::isVersionSegment(text);
       (void)veydra::service::isHolder(text);
       (void)veydra::service::isBasePath(text);
+      // Only a token signed with the key passes, and none is forged by chance.
+      static const auto key = veydra::service::sessionKey("owl-fox-0123456789abcdef0123456789abcdef", "墨水");
+      if (veydra::service::validSession(key, text, 1796558400123)) __builtin_trap();
       break;
     }
   }
