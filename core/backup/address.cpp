@@ -76,11 +76,6 @@ Result<std::string> backupAddress(std::string_view endpoint, std::string_view su
   return Result<std::string>::success(std::move(url));
 }
 
-std::string versionSegment(std::string_view version) {
-  if (!version.empty() && (version.front() == 'v' || version.front() == 'V')) return std::string(version);
-  return "v" + std::string(version);
-}
-
 std::string_view platformSegment(bool phoneApp) { return phoneApp ? "app" : "pc"; }
 
 }  // namespace veydra::core::backup

@@ -1,11 +1,12 @@
 // Where the backup client sends its requests: the service address built from
-// the build's endpoint, and the version and platform segments of the paths.
+// the build's endpoint, and the platform segment of the paths (the version
+// segment is core/common/version_segment.h, with LeadingV::kEitherCase).
 //
 //   backupAddress("http://b.example/kqp-backup/?x=1", "upload/v1.1.0/pc")
 //       == {ok, "https://b.example/kqp-backup/upload/v1.1.0/pc"}
 //   backupAddress("https://b.example/kqp-backup", "latest/v1.1.0/pc", "owl-fox-0a…")
 //       == {ok, "https://b.example/kqp-backup/latest/v1.1.0/pc?token=owl-fox-0a…"}
-//   versionSegment("1.1.0") == "v1.1.0";  platformSegment(false) == "pc"
+//   platformSegment(false) == "pc"
 #pragma once
 
 #include <optional>
@@ -28,10 +29,6 @@ inline constexpr std::string_view kBadEndpoint = "备份主地址不是有效的
 // endpoint such as "mailto:…" or "file:…").
 Result<std::string> backupAddress(std::string_view endpoint, std::string_view subPath,
                                   std::optional<std::string_view> token = std::nullopt);
-
-// The application version with a leading "v", unchanged when it already
-// begins with "v" or "V".
-std::string versionSegment(std::string_view version);
 
 // "app" inside a phone application, "pc" everywhere else.
 std::string_view platformSegment(bool phoneApp);

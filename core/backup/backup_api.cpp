@@ -6,9 +6,13 @@
 #include "core/backup/request_id.h"
 #include "core/backup/schedule.h"
 #include "core/backup/status_label.h"
+#include "core/common/version_segment.h"
 
 namespace veydra::core::backup {
 namespace {
+
+// The backup paths and state key keep a version that begins with "v" or "V".
+std::string backupVersion(std::string_view version) { return versionSegment(version, LeadingV::kEitherCase); }
 
 template <std::size_t N>
 std::array<std::uint8_t, N> bytesArg(const Json& a, const char* name) {
@@ -47,7 +51,7 @@ void registerApi(ApiTable& t) {
     auto r = backupAddress(textArg(a, "endpoint"), textArg(a, "path"), viewOf(token));
     return r.ok ? Json{{"ok", true}, {"url", *r.value}} : Json{{"ok", false}, {"error", r.error}};
   };
-  t["backupVersionSegment"] = [](const Json& a) { return Json(versionSegment(textArg(a, "version"))); };
+  t["backupVersionSegment"] = [](const Json& a) { return Json(backupVersion(textArg(a, "version"))); };
   t["backupPlatformSegment"] = [](const Json& a) { return Json(platformSegment(boolArg(a, "phoneApp"))); };
   // {secure: 16 bytes or null, now, fallback: 8 bytes} → the id
   t["backupRequestId"] = [](const Json& a) {
@@ -57,7 +61,7 @@ void registerApi(ApiTable& t) {
   };
   t["backupKeyShape"] = [](const Json& a) { return Json(hasBackupKeyShape(textArg(a, "key"))); };
   // {version} (the application version) → the local key of the state
-  t["backupStateKey"] = [](const Json& a) { return Json(backupStateKey(versionSegment(textArg(a, "version")))); };
+  t["backupStateKey"] = [](const Json& a) { return Json(backupStateKey(backupVersion(textArg(a, "version")))); };
   // {text: stored text or null} → the state
   t["readBackupState"] = [](const Json& a) {
     auto text = optionalTextArg(a, "text");

@@ -2,12 +2,9 @@
 
 #include <vector>
 
-namespace veydra::core::records {
+#include "core/common/version_segment.h"
 
-std::string versionSegment(std::string_view version) {
-  if (!version.empty() && version.front() == 'v') return std::string(version);
-  return "v" + std::string(version);
-}
+namespace veydra::core::records {
 
 std::string keySuffixOfPath(const std::optional<std::string>& path, std::string_view version) {
   if (!path) return {};
@@ -22,7 +19,7 @@ std::string keySuffixOfPath(const std::optional<std::string>& path, std::string_
   }
   if (parts.size() < 2 || parts[0] != "kqalm") return {};
   std::string_view second = parts[1];
-  if (second.starts_with("latest")) return "--" + versionSegment(version);
+  if (second.starts_with("latest")) return "--" + versionSegment(version, LeadingV::kLowercase);
   bool versioned = second.size() >= 2 && second[0] == 'v' && second[1] >= '0' && second[1] <= '9';
   if (versioned && parts.size() > 2) return "--" + std::string(second);
   return {};

@@ -87,10 +87,10 @@ TEST(TagsByName, RunningOutOfIdsIsAnError) {
   EXPECT_THROW(planTagsByName(Json::array(), Json::parse(R"(["a","b"])"), "n", {"tag.1"}), std::invalid_argument);
 }
 
-TEST(KeySuffix, VersionSegmentAddsOneLowercaseV) {
-  EXPECT_EQ(versionSegment("1.1.0"), "v1.1.0");
-  EXPECT_EQ(versionSegment("v1.1.0"), "v1.1.0");
-  EXPECT_EQ(versionSegment("V1"), "vV1");
+TEST(KeySuffix, LatestPageAddsOneLowercaseV) {
+  EXPECT_EQ(keySuffixOfPath("/kqalm/latest/", "1.1.0"), "--v1.1.0");
+  EXPECT_EQ(keySuffixOfPath("/kqalm/latest/", "v1.1.0"), "--v1.1.0");
+  EXPECT_EQ(keySuffixOfPath("/kqalm/latest/", "V1"), "--vV1");
 }
 
 TEST(RecordOrder, PackedKeysGiveTheSameOrderAsWholeRows) {

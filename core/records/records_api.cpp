@@ -1,5 +1,6 @@
 // The record rules by name, for the interface and the fixture tables.
 #include "core/api/api.h"
+#include "core/common/version_segment.h"
 #include "core/records/day_precision.h"
 #include "core/records/ids.h"
 #include "core/records/key_suffix.h"
@@ -221,7 +222,9 @@ void registerApi(ApiTable& t) {
     for (const auto& [name, id] : plan.ids) ids.push_back(Json::array({name, id}));
     return Json{{"ids", ids}, {"created", plan.created}};
   };
-  t["versionSegment"] = [](const Json& a) { return Json(versionSegment(textArg(a, "version"))); };
+  t["versionSegment"] = [](const Json& a) {
+    return Json(core::versionSegment(textArg(a, "version"), LeadingV::kLowercase));
+  };
   t["keySuffix"] = [](const Json& a) {
     return Json(keySuffixOfPath(optionalTextArg(a, "path"), textArg(a, "version")));
   };
