@@ -133,6 +133,28 @@ TEST_F(SearchListCli, BothFilesUnusableFailsWithTheMessage) {
   EXPECT_NE(r.out.find("veydra-cli: 桌面数据文件 不是有效的 JSON"), std::string::npos) << r.out;
 }
 
+// As the program does: a newer program's file stops the reading instead of
+// being passed over for an older backup; import would otherwise write the
+// backup's rows over it.
+TEST_F(SearchListCli, ANewerProgramsStoreStopsEveryCommandInsteadOfTheBackup) {
+  write("store.json", R"({"format":"kq-almanac-store","version":2,"records":[],"tags":[]})");
+  write("store.json.bak",
+        R"({"format":"kq-almanac-store","version":1,"records":[)" + std::string(kRecords) + R"(],"tags":[]})");
+  write("import.json", R"({"format":"kq-almanac-kb","version":1,"records":[{"content":"a","shu":1}]})");
+  const std::string newer = "veydra-cli: 桌面数据文件 来自更新版本的 Veydra（version 2）";
+  for (const std::vector<std::string>& words :
+       std::vector<std::vector<std::string>>{{"list"},
+                                             {"search", "鸟"},
+                                             {"export", "-o", (dir_ / "out.json").string()},
+                                             {"import", (dir_ / "import.json").string(), "--mode", "merge"}}) {
+    CliRun r = runCli(with(words), true);
+    EXPECT_EQ(r.status, 1) << words[0] << ": " << r.out;
+    EXPECT_NE(r.out.find(newer), std::string::npos) << words[0] << ": " << r.out;
+    EXPECT_EQ(r.out.find("rec.ten"), std::string::npos) << words[0] << ": " << r.out;
+  }
+  EXPECT_FALSE(fs::exists(dir_ / "out.json"));
+}
+
 TEST_F(SearchListCli, AFolderWithoutStoreIsAnEmptyJournal) {
   EXPECT_EQ(runCli(with({"list"})).out, "还没有记录\n");
   EXPECT_EQ(runCli(with({"search", "鸟"})).out, "没有相关记录\n");

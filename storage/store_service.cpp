@@ -134,9 +134,12 @@ TextRead readUtf8File(FileIo& io, const fs::path& path, size_t maxBytes) {
     return result;
   }
   std::string text;
+  // Room for the whole file and a little more at once (a reader that parses
+  // it in place reads a few bytes past the end), grown if the file grows.
+  text.resize(static_cast<size_t>(st.st_size) + 65536);
   size_t used = 0;
   for (;;) {
-    if (text.size() - used < 65536) text.resize(text.size() < 65536 ? 131072 : text.size() * 2);
+    if (text.size() - used < 65536) text.resize(text.size() * 2);
     ssize_t n = io.read(fd, text.data() + used, text.size() - used);
     if (n < 0) {
       io.close(fd);

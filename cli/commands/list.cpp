@@ -19,29 +19,27 @@ int runList(Args& args, Io& io) {
   LiveRecords live;
   if (!readLiveRecords(dataDir, live, io)) return kExitFailed;
   request.query.clear();
-  request.mode = "sections";
   request.limit = static_cast<long long>(live.index.size());
-  Json view = live.index.view(request);
+  const std::vector<core::search::NumberSection> sections = live.index.sections(request);
 
   if (json) {
-    Json sections = Json::array();
-    for (const Json& s : view["sections"]) {
+    Json out = Json::array();
+    for (const auto& s : sections) {
       Json ids = Json::array();
-      for (const Json& row : s["rows"]) ids.push_back(row["id"]);
-      sections.push_back({{"key", s["key"]}, {"ids", ids}});
+      for (std::size_t i : s.rows) ids.push_back(live.index.record(i).id);
+      out.push_back({{"key", s.key}, {"ids", ids}});
     }
-    io.out << core::toCompactJson(sections) << '\n';
+    io.out << core::toCompactJson(out) << '\n';
     return kExitOk;
   }
-  if (view["total"].get<std::size_t>() == 0) {
+  if (sections.empty()) {
     io.out << (request.type == "all" ? "还没有记录" : "这个分类还没有记录") << '\n';
     return kExitOk;
   }
-  for (const Json& s : view["sections"]) {
-    const Json& key = s["key"];
-    std::string label = key.is_number_integer() ? core::vocabulary::pad2(key.get<long long>()) : key.dump();
-    io.out << "术 " << label << "  " << s["rows"].size() << " 条\n";
-    for (const Json& row : s["rows"]) printRecordLine(row, live.index.record(row["i"].get<std::size_t>()).content, io);
+  for (const auto& s : sections) {
+    std::string label = s.key.is_number_integer() ? core::vocabulary::pad2(s.key.get<long long>()) : s.key.dump();
+    io.out << "术 " << label << "  " << s.rows.size() << " 条\n";
+    for (std::size_t i : s.rows) printRecordLine(live.index, i, io);
   }
   return kExitOk;
 }

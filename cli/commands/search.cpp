@@ -4,6 +4,7 @@
 
 #include "cli/commands/desktop_store.h"
 
+#include <array>
 #include <ctime>
 #include <filesystem>
 #include <string>
@@ -33,12 +34,13 @@ std::optional<int> takeViewOptions(Args& args, const Command& self, Io& io, View
   return std::nullopt;
 }
 
-void printRecordLine(const Json& row, const std::string& content, Io& io) {
-  io.out << "  " << row["number"].get<std::string>() << "  " << row["id"].get<std::string>();
-  if (const Json& reading = row["reading"]; reading.is_object()) io.out << "  " << reading["draw"].get<std::string>();
-  if (auto date = row["shortDate"].get<std::string>(); !date.empty()) io.out << "  " << date;
+void printRecordLine(const core::search::RecordIndex& index, std::size_t i, Io& io) {
+  const core::records::Record& r = index.record(i);
+  io.out << "  " << core::search::numberText(r) << "  " << r.id;
+  if (const auto& reading = index.reading(i)) io.out << "  " << reading->draw;
+  if (auto date = core::vocabulary::formatShortDate(r); !date.empty()) io.out << "  " << date;
   // One line per record: line breaks of the content become blanks.
-  std::string oneLine = content;
+  std::string oneLine = r.content;
   for (char& c : oneLine)
     if (c == '\n' || c == '\r' || c == '\t') c = ' ';
   io.out << "  " << oneLine << '\n';
@@ -56,31 +58,27 @@ int runSearch(Args& args, Io& io) {
 
   LiveRecords live;
   if (!readLiveRecords(dataDir, live, io)) return kExitFailed;
-  request.mode = "rows";
-  request.limit = static_cast<long long>(live.index.size());
-  Json view = live.index.view(request);
-
   // A query of blanks is no query: it finds nothing rather than listing everything.
-  if (!view["query"].get<bool>()) view["rows"] = Json::array();
+  const std::vector<core::search::SearchHit> hits = live.index.hits(request);
   if (json) {
-    Json hits = Json::array();
-    for (const Json& row : view["rows"]) hits.push_back({{"id", row["id"]}, {"tier", row["tier"]}});
-    io.out << core::toCompactJson(hits) << '\n';
+    Json out = Json::array();
+    for (const auto& hit : hits) out.push_back({{"id", live.index.record(hit.index).id}, {"tier", hit.tier}});
+    io.out << core::toCompactJson(out) << '\n';
     return kExitOk;
   }
-  if (view["rows"].empty()) {
+  if (hits.empty()) {
     io.out << "没有相关记录\n";
     return kExitOk;
   }
+  std::array<int, 5> perTier{};
+  for (const auto& hit : hits) ++perTier[static_cast<std::size_t>(hit.tier)];
   int tier = 0;
-  for (const Json& row : view["rows"]) {
-    int t = row["tier"].get<int>();
-    if (t != tier) {
-      tier = t;
-      io.out << core::search::kTierHeadings[t - 1] << "  " << view["tierCounts"][std::to_string(t)].get<int>()
-             << " 条\n";
+  for (const auto& hit : hits) {
+    if (hit.tier != tier) {
+      tier = hit.tier;
+      io.out << core::search::kTierHeadings[tier - 1] << "  " << perTier[static_cast<std::size_t>(tier)] << " 条\n";
     }
-    printRecordLine(row, live.index.record(row["i"].get<std::size_t>()).content, io);
+    printRecordLine(live.index, hit.index, io);
   }
   return kExitOk;
 }
@@ -88,15 +86,14 @@ int runSearch(Args& args, Io& io) {
 }  // namespace
 
 bool readLiveRecords(const std::optional<std::string>& dataDir, LiveRecords& live, Io& io) {
-  DesktopStore store;
-  if (!readDesktopStore(dataDir, store, io)) return false;
-  live.file = store.file;
+  DesktopRecords read;
+  if (!readDesktopRecords(dataDir, read, io)) return false;
+  live.file = read.file;
   std::vector<core::records::Record> records;
-  for (const Json& row : store.document.records) {
-    core::records::Record r = core::records::recordFromJson(row);
+  records.reserve(read.records.size());
+  for (core::records::Record& r : read.records)
     if (!r.isDeleted()) records.push_back(std::move(r));
-  }
-  core::records::sortRecords(records);
+  // The index lists them in the standard order itself.
   live.index.load(std::move(records));
   return true;
 }

@@ -41,7 +41,7 @@ struct ViewOptions {
 // options are usable, else prints the usage message and answers its exit status.
 std::optional<int> takeViewOptions(Args& args, const Command& self, Io& io, ViewOptions& options);
 
-// "  05  rec.…  {draw}  {date}  {content on one line}"
-void printRecordLine(const core::Json& row, const std::string& content, Io& io);
+// "  05  rec.…  {draw}  {date}  {content on one line}" for the row at position `i`.
+void printRecordLine(const core::search::RecordIndex& index, std::size_t i, Io& io);
 
 }  // namespace veydra::cli

@@ -1,5 +1,7 @@
 #include "core/common/utf.h"
 
+#include <algorithm>
+
 namespace veydra::core {
 namespace {
 
@@ -122,7 +124,16 @@ std::size_t codePointCount(std::string_view utf8) {
 }
 
 int compareUtf16(std::string_view a, std::string_view b) {
-  std::size_t i = 0, j = 0;
+  // Equal bytes read as equal units: start at the first difference, backed up
+  // to where neither text continues a sequence, so both decode alike up to it.
+  std::size_t start = static_cast<std::size_t>(
+      std::mismatch(a.begin(), a.begin() + static_cast<std::ptrdiff_t>(std::min(a.size(), b.size())), b.begin()).first -
+      a.begin());
+  auto continues = [](std::string_view s, std::size_t k) {
+    return k < s.size() && (static_cast<unsigned char>(s[k]) & 0xC0) == 0x80;
+  };
+  while (start > 0 && (continues(a, start) || continues(b, start))) --start;
+  std::size_t i = start, j = start;
   char16_t pendingA = 0, pendingB = 0;  // low surrogate still to compare
   while (true) {
     bool endA = pendingA == 0 && i >= a.size();

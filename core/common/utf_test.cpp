@@ -48,6 +48,26 @@ TEST(Utf, TrimAndCountAnswerAsTheirDefinitionsOnAnyBytes) {
   }
 }
 
+// The comparison skips the equal bytes at the start; on any bytes it must still
+// order as the whole UTF-16 texts do, also where a sequence is cut or broken
+// right at the first difference.
+TEST(Utf, CompareOrdersAsTheUtf16TextsOnAnyBytes) {
+  const std::vector<std::string> pieces = {
+      "a",    "b",    "白",       "鹭",       "😀",    "\xEF\xBD\xA1", "\xED\xA0\xBD",
+      "\x80", "\xE3", "\xE3\x80", "\xC3\xA9", "\xC3", "\xF0\x9F",     "\xFF"};
+  std::mt19937 random(20261219);
+  for (int round = 0; round < 20000; ++round) {
+    std::string prefix, a, b;
+    for (int k = static_cast<int>(random() % 4); k > 0; --k) prefix += pieces[random() % pieces.size()];
+    for (int k = static_cast<int>(random() % 3); k > 0; --k) a += pieces[random() % pieces.size()];
+    for (int k = static_cast<int>(random() % 3); k > 0; --k) b += pieces[random() % pieces.size()];
+    const std::u16string ua = toUtf16(prefix + a), ub = toUtf16(prefix + b);
+    const int expected = ua < ub ? -1 : (ua == ub ? 0 : 1);
+    EXPECT_EQ(compareUtf16(prefix + a, prefix + b), expected)
+        << ::testing::PrintToString(prefix + a) << " " << ::testing::PrintToString(prefix + b);
+  }
+}
+
 TEST(Utf, TrimKeepsInnerBlanksAndTakesEveryJavaScriptBlankAtTheEnds) {
   EXPECT_EQ(trimJs("\xE3\x80\x80 两只 白鹭\xC2\xA0\n\xEF\xBB\xBF"), "两只 白鹭");
   EXPECT_EQ(trimJs(" \t "), "");

@@ -1,5 +1,7 @@
 #include "core/search/keywords.h"
 
+#include "core/vocabulary/display_formats.h"
+
 #include <string.h>
 
 #include <algorithm>
@@ -75,6 +77,11 @@ std::string shuText(const Record& record) {
   if (auto n = record.shuInteger()) return std::to_string(*n);
   if (record.shu.is_number()) return record.shu.dump();
   return {};
+}
+
+std::string numberText(const Record& record) {
+  if (auto n = record.shuInteger()) return vocabulary::pad2(*n);
+  return shuText(record);
 }
 
 namespace internal {

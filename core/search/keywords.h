@@ -76,6 +76,9 @@ bool containsText(std::string_view text, std::string_view needle);
 // The record number as decimal text without padding, as JavaScript's String()
 // writes a number; empty when the stored value is not a number.
 std::string shuText(const records::Record& record);
+// The number as a row shows it: a whole number with two digits at least (05),
+// anything else as shuText writes it.
+std::string numberText(const records::Record& record);
 
 // The tier of a record for all keywords with the content test handed in.
 template <class InContent>

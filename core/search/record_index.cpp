@@ -54,11 +54,6 @@ Json segmentsJson(const std::vector<HighlightSegment>& segments) {
   return out;
 }
 
-std::string numberText(const Record& r) {
-  if (auto n = r.shuInteger()) return pad2(*n);
-  return shuText(r);
-}
-
 template <class T>
 T member(const Json& args, const char* name, T fallback) {
   if (!args.is_object() || !args.contains(name) || args[name].is_null()) return fallback;
@@ -392,6 +387,14 @@ Json RecordIndex::rowJson(std::size_t i, int tier, const std::vector<Keyword>& k
     row["numberMarks"] = segmentsJson(highlightSegments(number, keywords));
   }
   return row;
+}
+
+std::vector<SearchHit> RecordIndex::hits(const ViewRequest& q) const {
+  return searchHits(roleCandidates(typeFiltered(q.type), q.role), splitKeywords(q.query));
+}
+
+std::vector<NumberSection> RecordIndex::sections(const ViewRequest& q) const {
+  return takeRows(groupByNumber(records_, typeFiltered(q.type)), q.limit);
 }
 
 Json RecordIndex::view(const ViewRequest& q) const {

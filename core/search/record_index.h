@@ -29,6 +29,7 @@
 #include "core/common/json.h"
 #include "core/records/record.h"
 #include "core/search/keywords.h"
+#include "core/search/sections.h"
 #include "core/vocabulary/lottery_type.h"
 #include "core/vocabulary/number_index.h"
 #include "core/vocabulary/number_role.h"
@@ -75,6 +76,14 @@ class RecordIndex {
 
   // What a screen shows for the request; see the members in view() below.
   Json view(const ViewRequest& request) const;
+
+  // What view() shows, as positions: the hits of the request's query (empty
+  // without one) in hit order, or the number sections of its type-filtered rows
+  // up to its limit. For callers that draw rows themselves (the CLI).
+  std::vector<SearchHit> hits(const ViewRequest& request) const;
+  std::vector<NumberSection> sections(const ViewRequest& request) const;
+  // The reading of a live row's source, or nullopt (none, or deleted).
+  const std::optional<vocabulary::SourceReading>& reading(std::size_t i) const { return readings_[i].reading; }
 
   // The display facts of one row: number, dates, reading, hit status and the
   // drawn numbers; null for a position out of range.

@@ -1,7 +1,8 @@
 // libFuzzer target for what the program reads from outside: a store file's
 // bytes (the same reading serves the doctor and the import validator). The
 // grammar check and the value builder must agree on every text, and neither
-// may crash, whatever the nesting.
+// may crash, whatever the nesting; the CLI's reading of the rows straight into
+// Records must judge every text and read every row as the tree reading does.
 //
 //   cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang -DVEYDRA_BUILD_FUZZERS=ON
 //   cmake --build build-fuzz --target veydra_store_text_fuzz
@@ -9,10 +10,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 #include "core/common/json_text.h"
+#include "core/records/record.h"
 #include "core/records/store_load.h"
+#include "storage/store_records.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);
@@ -23,5 +27,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!value && error != problem) std::abort();
   auto reading = veydra::core::records::readStoreFile(text, "桌面数据文件");
   if (reading.state == veydra::core::records::FileState::kGood && !problem.empty()) std::abort();
+
+  auto rows = veydra::storage::readStoreRecords(std::string(text), "桌面数据文件");
+  if (rows.reading.state != reading.state || rows.reading.message != reading.message) std::abort();
+  if (reading.state == veydra::core::records::FileState::kGood) {
+    const veydra::core::Json& tree = (*value)["records"];
+    if (tree.size() != rows.records.size()) std::abort();
+    for (std::size_t i = 0; i < rows.records.size(); ++i)
+      if (veydra::core::records::recordToJson(rows.records[i]) !=
+          veydra::core::records::recordToJson(veydra::core::records::recordFromJson(tree[i])))
+        std::abort();
+  }
   return 0;
 }
