@@ -30,6 +30,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/datasets/seeding_rules.h"
 #include "storage/testing/temp_dir.h"
 
 extern char** environ;
@@ -337,6 +338,24 @@ class Driver {
   std::string session_;
 };
 
+// Leaves in the web profile the markers a first start of any build sets, so
+// that start-up finds its seeding done and a test sees only the files it wrote.
+// A path the private scheme does not serve is a page of the interface's origin
+// on which no interface script runs.
+void presetSeedingDone(Driver& driver) {
+  Json keys = Json::array();
+  for (bool demo : {false, true})
+    for (bool builtinData : {false, true}) {
+      auto markers = veydra::core::datasets::seedingMarkers({demo, true, builtinData});
+      keys.push_back(markers->records);
+      if (markers->predictions) keys.push_back(*markers->predictions);
+    }
+  driver.value("POST", "/url", {{"url", "veydra://app/__prepare-local-storage"}});
+  driver.value("POST", "/execute/sync",
+               {{"script", "for (const k of arguments[0]) localStorage.setItem(k, '1'); return localStorage.length;"},
+                {"args", Json::array({keys})}});
+}
+
 std::string decodeBase64(const std::string& in) {
   static const std::string chars = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
   std::string out;
@@ -377,6 +396,7 @@ std::string inPage(const std::string& body) {
 TEST_F(HostWindowTest, PageFromThePrivateSchemeSavesThroughTheBridge) {
   Driver driver(freePort());
   ASSERT_TRUE(driver.start(VEYDRA_AUTOMATION_HOST_PATH));
+  presetSeedingDone(driver);
   driver.value("POST", "/url", {{"url", "veydra://app/index.html"}});
   EXPECT_EQ(driver.value("GET", "/url"), "veydra://app/index.html");
   EXPECT_EQ(driver.value("POST", "/execute/sync",
@@ -450,6 +470,7 @@ TEST_F(HostWindowTest, NativeDialogsAnswerTheChosenPathOrNull) {
   std::ofstream(chosen) << "{}";
   Driver driver(freePort());
   ASSERT_TRUE(driver.start(VEYDRA_AUTOMATION_HOST_PATH));
+  presetSeedingDone(driver);
   driver.value("POST", "/url", {{"url", "veydra://app/index.html"}});
 
   auto answerWith = [&](const std::string& invoke, const std::string& title, const std::string& keys) {
@@ -488,6 +509,7 @@ TEST_F(HostWindowTest, TheViewNeverLeavesThePrivateSchemeAndHttpOutsideTheListFa
   Tripwire tripwire;
   Driver driver(freePort());
   ASSERT_TRUE(driver.start(VEYDRA_AUTOMATION_HOST_PATH));
+  presetSeedingDone(driver);
   driver.value("POST", "/url", {{"url", "veydra://app/index.html"}});
 
   Json http = driver.executeAsync(inPage("return await host.invoke('http_request', {id: 'x', method: 'GET', url: "
@@ -515,6 +537,7 @@ TEST_F(HostWindowTest, APageScriptCanNeitherReachTheNetworkNorStallOrHijackTheBr
   Tripwire tripwire;
   Driver driver(freePort());
   ASSERT_TRUE(driver.start(VEYDRA_AUTOMATION_HOST_PATH));
+  presetSeedingDone(driver);
   driver.value("POST", "/url", {{"url", "veydra://app/index.html"}});
   // The interface itself still runs under its policy (the early theme script, the module, WebAssembly).
   ASSERT_TRUE(waitFor(
@@ -712,6 +735,7 @@ TEST_F(HostWindowTest, StartupMatrixLosesNothingGoodAndTheDoctorSaysWhatTheProgr
         doctorStatus = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
       }
 
+      presetSeedingDone(driver);
       driver.value("POST", "/url", {{"url", "veydra://app/index.html#/pc"}});
       Json outcome;
       for (int i = 0; i < 150; ++i) {

@@ -2,3 +2,4 @@
 declare const __VEYDRA_VERSION__: string;
 declare const __VEYDRA_DEMO__: boolean;
 declare const __VEYDRA_SEED_DEMO_DATA__: boolean;
+declare const __VEYDRA_BUILTIN_DATA__: boolean;

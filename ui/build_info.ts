@@ -4,6 +4,7 @@
 // interface never carries its own copy.
 //
 //   VEYDRA_DEMO=1 npm run build   →  appInfo.demo === true
+//   VEYDRA_BUILTIN_DATA=0          →  a build without the built-in records and predictions
 import { readFileSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
 
@@ -28,5 +29,6 @@ export function buildDefines(env: NodeJS.ProcessEnv = process.env): Record<strin
     __VEYDRA_VERSION__: JSON.stringify(projectVersion()),
     __VEYDRA_DEMO__: JSON.stringify(flag(env, 'VEYDRA_DEMO', false)),
     __VEYDRA_SEED_DEMO_DATA__: JSON.stringify(flag(env, 'VEYDRA_SEED_DEMO_DATA', true)),
+    __VEYDRA_BUILTIN_DATA__: JSON.stringify(flag(env, 'VEYDRA_BUILTIN_DATA', true)),
   };
 }

@@ -48,6 +48,7 @@ async function waitForDriver(base, child) {
  * @param {string} [options.dataHome]  XDG_DATA_HOME for the host (a fresh temporary folder when absent)
  * @param {string} [options.url]       first page (default the interface's entry document)
  * @param {string} [options.driver]    WebKitWebDriver executable
+ * @param {Record<string, string>} [options.localStorage]  entries the interface's origin holds before `url` loads
  */
 // React may replace an element between finding it and acting on it; the
 // driver then no longer knows the reference, so find it once more.
@@ -63,7 +64,7 @@ async function onFreshElement(find, act, tries = 5) {
   }
 }
 
-export async function startDrivenHost({ binary, dataHome, url = 'veydra://app/index.html', driver = 'WebKitWebDriver' }) {
+export async function startDrivenHost({ binary, dataHome, url = 'veydra://app/index.html', driver = 'WebKitWebDriver', localStorage }) {
   if (!binary) throw new Error('startDrivenHost needs the path of veydra-automation');
   const ownHome = !dataHome;
   const home = dataHome ?? mkdtempSync(join(tmpdir(), 'veydra-driven-'));
@@ -94,6 +95,15 @@ export async function startDrivenHost({ binary, dataHome, url = 'veydra://app/in
     capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { binary, args: ['--automation'] } } },
   });
   const session = `/session/${created.sessionId}`;
+  if (localStorage && Object.keys(localStorage).length > 0) {
+    // A path the private scheme does not serve answers a bare page of the same
+    // origin, where no interface script runs yet.
+    await call('POST', `${session}/url`, { url: 'veydra://app/__prepare-local-storage' });
+    await call('POST', `${session}/execute/sync`, {
+      script: 'for (const [k, v] of Object.entries(arguments[0])) window.localStorage.setItem(k, v); return window.localStorage.length;',
+      args: [localStorage],
+    });
+  }
   await call('POST', `${session}/url`, { url });
 
   const handle = {

@@ -24,6 +24,7 @@ export const uiLayers = [
   ['core', 'knowledge'],
   ['platform', 'settings'],
   ['store', 'predictions'],
+  ['seeding'],
   ['frame'],
   ['records'],
   ['screens'],

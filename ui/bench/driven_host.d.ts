@@ -13,5 +13,10 @@ declare module '*/host/testing/driven_host.mjs' {
     text(css: string): Promise<string>;
     screenshot(path?: string): Promise<Buffer>;
   }
-  export function startDrivenHost(options: { binary: string; dataHome?: string; url?: string }): Promise<DrivenHost>;
+  export function startDrivenHost(options: {
+    binary: string;
+    dataHome?: string;
+    url?: string;
+    localStorage?: Record<string, string>;
+  }): Promise<DrivenHost>;
 }

@@ -9,9 +9,8 @@ import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { startDrivenHost } from '../../host/testing/driven_host.mjs';
 import { canRunService, eventually, startBackupService, testKey, type RunningService } from './backup_service';
-import { answerDialog, automationHost as binary, canDriveDialogs, canRunHost, useHostWindow, waitFor } from './host_window';
+import { answerDialog, canDriveDialogs, canRunHost, startHost, useHostWindow, waitFor } from './host_window';
 
 const stateKey = 'kq-almanac.backup.state.v1.1.0';
 const artifacts = fileURLToPath(new URL('../../test-artifacts/', import.meta.url));
@@ -53,7 +52,7 @@ describe.skipIf(!canRunHost || !canRunService)('backup from the desktop program'
     const dataHome = join(home, 'trusted');
     seedStore(dataHome, '桌面备份：两只白鹭');
     pointAt(service, true);
-    const host = await startDrivenHost({ binary, dataHome });
+    const host = await startHost({ dataHome });
     try {
       const state = await eventually(async () => {
         const text = (await host.execute(`return localStorage.getItem('${stateKey}')`)) as string | null;
@@ -77,7 +76,7 @@ describe.skipIf(!canRunHost || !canRunService)('backup from the desktop program'
     const dataHome = join(home, 'settings');
     seedStore(dataHome, '设置里的备份：三只白鹭');
     pointAt(service, true);
-    const host = await startDrivenHost({ binary, dataHome });
+    const host = await startHost({ dataHome });
     const saved = join(dataHome, 'latest.json');
     // A row's button by the row's label.
     const press = (label: string) =>
@@ -117,7 +116,7 @@ describe.skipIf(!canRunHost || !canRunService)('backup from the desktop program'
     const dataHome = join(home, 'untrusted');
     seedStore(dataHome, '不被信任的证书');
     pointAt(service, false);
-    const host = await startDrivenHost({ binary, dataHome });
+    const host = await startHost({ dataHome });
     try {
       const state = await eventually(async () => {
         const text = (await host.execute(`return localStorage.getItem('${stateKey}')`)) as string | null;

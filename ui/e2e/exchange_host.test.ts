@@ -9,9 +9,8 @@ import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { describe, expect, it } from 'vitest';
-import { startDrivenHost } from '../../host/testing/driven_host.mjs';
 import { row, storeDocument } from './records_fixture';
-import { answerDialog, automationHost as binary, canDriveDialogs, canRunHost, useHostWindow, waitFor } from './host_window';
+import { answerDialog, canDriveDialogs, canRunHost, startHost, useHostWindow, waitFor } from './host_window';
 
 const repo = resolve(fileURLToPath(new URL('../..', import.meta.url)));
 const cli = process.env.VEYDRA_CLI ?? join(repo, 'build/cli/veydra-cli');
@@ -44,7 +43,7 @@ describe.skipIf(!canRun)('import and export inside the host', () => {
     );
     const saved = join(home, 'exported.json');
 
-    const host = await startDrivenHost({ binary, dataHome: home });
+    const host = await startHost({ dataHome: home });
     try {
       await waitFor(host, "return document.querySelector('.rtable') !== null");
       await host.execute("[...document.querySelectorAll('.pc__navitem')].find((b) => b.textContent === '设置').click(); return true;");

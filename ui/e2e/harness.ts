@@ -1,8 +1,10 @@
 // Opens the built interface (ui/dist) in Debian's Chromium for an end-to-end
 // test. A tiny static server on a loopback port and one browser are started
 // lazily, once per test file, and stopped after the file's last test; every
-// `openApp` gets a fresh browser context, so local storage and IndexedDB start
-// empty unless seeded.
+// `openApp` gets a fresh browser context, so IndexedDB starts empty and local
+// storage holds only the markers of an earlier first start (so the shipped
+// build's seeding leaves the records empty) unless `firstStart` asks for a
+// profile that has never run the build.
 //
 //   const { page, close } = await openApp({ hash: '#/settings',
 //     localStorage: { 'kq-almanac.settings': '{"theme":"pu"}' } });
@@ -14,6 +16,8 @@ import { extname, join, normalize, resolve, sep } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { afterAll } from 'vitest';
 import { chromium, type Browser, type BrowserContext, type Page } from 'playwright-core';
+import { loadCore } from '../core';
+import { seedingMarkers } from '../core/datasets';
 
 // VEYDRA_UI_DIST points at another build folder (e.g. one built with --outDir of its own).
 export const distDir = resolve(process.env.VEYDRA_UI_DIST ?? fileURLToPath(new URL('../dist', import.meta.url)));
@@ -40,6 +44,8 @@ export interface OpenAppOptions {
   hash?: string;
   /** Local storage entries written before any script of the page runs. */
   localStorage?: Record<string, string>;
+  /** A profile that never ran this build: no seeding markers, so start-up seeds as on a new installation. */
+  firstStart?: boolean;
   /** Runs on the fresh page before navigation (routes, init scripts, listeners). */
   beforeLoad?: (page: Page) => Promise<unknown>;
   /** Selector to wait for instead of the default "the root element has content"; false waits for nothing more. */
@@ -140,6 +146,21 @@ export function sharedBrowser(): Promise<Browser> {
   return browser;
 }
 
+/**
+ * The markers a first start of any build leaves at the root path (where keys
+ * take no deployment suffix): with them, start-up finds its seeding done.
+ */
+export async function seedingDoneMarkers(): Promise<Record<string, string>> {
+  await loadCore();
+  const out: Record<string, string> = {};
+  for (const demo of [false, true])
+    for (const builtinData of [false, true]) {
+      const markers = seedingMarkers({ demo, seedDemoData: true, builtinData });
+      for (const key of [markers?.records, markers?.predictions]) if (key) out[key] = '1';
+    }
+  return out;
+}
+
 export async function openApp(options: OpenAppOptions = {}): Promise<OpenApp> {
   const [base, b] = await Promise.all([options.origin ?? serverOrigin(), sharedBrowser()]);
   const context = await b.newContext({ viewport: { width: 420, height: 860 }, locale: 'zh-CN' });
@@ -150,14 +171,15 @@ export async function openApp(options: OpenAppOptions = {}): Promise<OpenApp> {
   page.on('console', (m) => {
     if (m.type() === 'error') errors.push(m.text());
   });
-  if (options.localStorage) {
+  const stored = { ...(options.firstStart ? {} : await seedingDoneMarkers()), ...options.localStorage };
+  if (Object.keys(stored).length > 0) {
     await page.addInitScript((entries: Record<string, string>) => {
       // Only on the first document of this context: a reload must see what the
       // page itself stored since, not the seed again.
       if (sessionStorage.getItem('__seeded') === '1') return;
       sessionStorage.setItem('__seeded', '1');
       for (const [k, v] of Object.entries(entries)) localStorage.setItem(k, v);
-    }, options.localStorage);
+    }, stored);
   }
   if (options.beforeLoad) await options.beforeLoad(page);
   const url = `${base}/${options.path ?? 'index.html'}`;

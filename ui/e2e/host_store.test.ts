@@ -5,8 +5,7 @@
 import { existsSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { describe, expect, it } from 'vitest';
-import { startDrivenHost } from '../../host/testing/driven_host.mjs';
-import { automationHost as binary, canRunHost as canRun, useHostWindow, waitFor } from './host_window';
+import { startHost, canRunHost as canRun, useHostWindow, waitFor } from './host_window';
 
 const { home } = useHostWindow('veydra-host-store-');
 
@@ -19,7 +18,7 @@ describe.skipIf(!canRun)('inside the host', () => {
   it('opens on #/pc, saves a record into store.json and finds it after a restart', async () => {
     const storeFile = join(home, 'com.orvane.veydra', 'store.json');
     let id = '';
-    const first = await startDrivenHost({ binary, dataHome: home });
+    const first = await startHost({ dataHome: home });
     try {
       expect(await first.executeAsync(frameShown)).toBe('#/pc');
       expect(existsSync(storeFile)).toBe(false);
@@ -37,7 +36,7 @@ describe.skipIf(!canRun)('inside the host', () => {
     expect(onDisk.format).toBe('kq-almanac-store');
     expect(onDisk.records.find((r: { id: string }) => r.id === id)?.content).toBe('两只白鹭鸟飞向三位');
 
-    const second = await startDrivenHost({ binary, dataHome: home, url: `veydra://app/index.html#/r/${encodeURIComponent(id)}` });
+    const second = await startHost({ dataHome: home, url: `veydra://app/index.html#/r/${encodeURIComponent(id)}` });
     try {
       await second.executeAsync(frameShown);
       await waitFor(second, "return document.body.innerText.includes('两只白鹭鸟飞向三位')");

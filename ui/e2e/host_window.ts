@@ -7,7 +7,8 @@ import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { afterAll, beforeAll } from 'vitest';
-import type { DrivenHost } from '../../host/testing/driven_host.mjs';
+import { startDrivenHost, type DrivenHost } from '../../host/testing/driven_host.mjs';
+import { seedingDoneMarkers } from './harness';
 
 const repo = resolve(fileURLToPath(new URL('../..', import.meta.url)));
 export const automationHost = process.env.VEYDRA_AUTOMATION_HOST ?? join(repo, 'build/host/veydra-automation');
@@ -29,6 +30,19 @@ export function useHostWindow(prefix: string): { home: string } {
     rmSync(home, { recursive: true, force: true });
   });
   return { home };
+}
+
+export interface HostStart {
+  dataHome: string;
+  url?: string;
+  /** A web profile that never ran this build, so start-up seeds; by default its markers say it already did. */
+  firstStart?: boolean;
+}
+
+/** The automation host over `dataHome`, its web profile holding the seeding markers unless `firstStart`. */
+export async function startHost({ dataHome, url, firstStart }: HostStart): Promise<DrivenHost> {
+  const localStorage = firstStart ? undefined : await seedingDoneMarkers();
+  return startDrivenHost({ binary: automationHost, dataHome, ...(url ? { url } : {}), localStorage });
 }
 
 /** Runs `script` in the page until it answers something truthy. */

@@ -6,9 +6,8 @@
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { describe, expect, it } from 'vitest';
-import { startDrivenHost } from '../../host/testing/driven_host.mjs';
 import { row, storeDocument } from './records_fixture';
-import { automationHost as binary, canRunHost as canRun, useHostWindow, waitFor } from './host_window';
+import { startHost, canRunHost as canRun, useHostWindow, waitFor } from './host_window';
 
 const { home } = useHostWindow('veydra-predictions-host-');
 
@@ -23,7 +22,7 @@ describe.skipIf(!canRun)('predictions inside the host', () => {
         row({ id: 'rec.other', shu: 9, content: '九只', source: '澳术平码 09' }),
       ]),
     );
-    let host = await startDrivenHost({ binary, dataHome: home });
+    let host = await startHost({ dataHome: home });
     try {
       await waitFor(host, "return document.querySelector('.rtable') !== null");
       await host.execute("location.hash = '#/predictions'");
@@ -42,7 +41,7 @@ describe.skipIf(!canRun)('predictions inside the host', () => {
       await host.close();
     }
 
-    host = await startDrivenHost({ binary, dataHome: home });
+    host = await startHost({ dataHome: home });
     try {
       await waitFor(host, "return document.querySelector('.rtable') !== null");
       await host.execute("location.hash = '#/predictions'");

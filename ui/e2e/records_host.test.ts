@@ -5,9 +5,8 @@
 import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { describe, expect, it } from 'vitest';
-import { startDrivenHost } from '../../host/testing/driven_host.mjs';
 import { row, storeDocument } from './records_fixture';
-import { automationHost as binary, canRunHost as canRun, useHostWindow, waitFor } from './host_window';
+import { startHost, canRunHost as canRun, useHostWindow, waitFor } from './host_window';
 
 const { home } = useHostWindow('veydra-records-host-');
 
@@ -19,7 +18,7 @@ describe.skipIf(!canRun)('workbench inside the host', () => {
       join(folder, 'store.json'),
       storeDocument([row({ id: 'rec.old', shu: 3, content: '旧的一条', source: '福术平码 03' })]),
     );
-    const host = await startDrivenHost({ binary, dataHome: home });
+    const host = await startHost({ dataHome: home });
     try {
       await waitFor(host, "return document.querySelector('.rtable') !== null");
       expect(await host.execute("return document.querySelector('.pc__title').textContent")).toBe('Veydra · 桌面版');

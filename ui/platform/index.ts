@@ -1,6 +1,6 @@
 export { hostBridge, isHostPresent, invokeHost, type HostAnswer, type HostBridge } from './host';
 export { appInfo, keySuffix, versionedKey, type AppInfo } from './app_info';
-export { localKeys, type LocalKeyStore } from './local_keys';
+export { localKeys, localKeysPersist, type LocalKeyStore } from './local_keys';
 export {
   hostCommands,
   httpCancel,

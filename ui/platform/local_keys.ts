@@ -57,6 +57,11 @@ export const localKeys: LocalKeyStore = {
   remove: (key) => current().remove(key),
 };
 
+/** True when the run's keys outlive it: the page's storage, not the table of the run. */
+export function localKeysPersist(): boolean {
+  return current() instanceof WebStorageKeys;
+}
+
 function current(): LocalKeyStore {
   if (!chosen) {
     const s = webStorage();

@@ -1,11 +1,13 @@
 // The start-up parts of this build: the frame with its screens, the
-// appearance slot, and the after-frame slot, which schedules the automatic
-// backup. Seeding joins here when its pieces exist. This is where the frame
-// meets the screens it shows.
+// appearance slot, the seeding slot (the build's seeding rules, then the
+// demonstration build's seeding by address), and the after-frame slot, which
+// schedules the automatic backup. This is where the frame meets the screens
+// it shows.
 import { scheduleStartupBackup, setBackupExportSource } from '../backup';
 import { exportDocument } from '../exchange';
 import { AppFrame, DialogProvider, installBackButton } from '../frame';
 import { screens } from './screens';
+import { runDemoAddressSeeding, runSeedingPolicy } from '../seeding';
 import { applySettings, loadSettings, saveSettings } from '../settings';
 import type { StartupParts } from './start';
 
@@ -17,7 +19,7 @@ export function defaultStartupParts(): StartupParts {
       saveSettings(shown);
       applySettings(shown);
     },
-    seeding: [],
+    seeding: [() => runSeedingPolicy(), () => runDemoAddressSeeding()],
     frame: () => (
       <DialogProvider>
         <AppFrame screens={screens} />
