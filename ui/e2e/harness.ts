@@ -18,6 +18,8 @@ import { afterAll } from 'vitest';
 import { chromium, type Browser, type BrowserContext, type Page } from 'playwright-core';
 import { loadCore } from '../core';
 import { seedingMarkers } from '../core/datasets';
+import { keySuffixOfPath } from '../core/records';
+import { buildDefines } from '../build_info';
 
 // VEYDRA_UI_DIST points at another build folder (e.g. one built with --outDir of its own).
 export const distDir = resolve(process.env.VEYDRA_UI_DIST ?? fileURLToPath(new URL('../dist', import.meta.url)));
@@ -147,18 +149,27 @@ export function sharedBrowser(): Promise<Browser> {
 }
 
 /**
- * The markers a first start of any build leaves at the root path (where keys
- * take no deployment suffix): with them, start-up finds its seeding done.
+ * The markers a first start of any build leaves on the page at `pagePath`
+ * (with that deployment's key suffix): with them, start-up finds its seeding
+ * done and the records start empty.
  */
-export async function seedingDoneMarkers(): Promise<Record<string, string>> {
+export async function seedingDoneMarkers(pagePath = '/index.html'): Promise<Record<string, string>> {
   await loadCore();
+  const suffix = keySuffixOfPath(pagePath, `v${JSON.parse(buildDefines().__VEYDRA_VERSION__)}`);
   const out: Record<string, string> = {};
   for (const demo of [false, true])
     for (const builtinData of [false, true]) {
       const markers = seedingMarkers({ demo, seedDemoData: true, builtinData });
-      for (const key of [markers?.records, markers?.predictions]) if (key) out[key] = '1';
+      for (const key of [markers?.records, markers?.predictions]) if (key) out[key + suffix] = '1';
     }
   return out;
+}
+
+/** For a context a test opens itself: every page of it finds the seeding of `pagePath` done. */
+export async function holdSeedingDone(context: BrowserContext, pagePath: string): Promise<void> {
+  await context.addInitScript((entries: Record<string, string>) => {
+    for (const [k, v] of Object.entries(entries)) if (localStorage.getItem(k) === null) localStorage.setItem(k, v);
+  }, await seedingDoneMarkers(pagePath));
 }
 
 export async function openApp(options: OpenAppOptions = {}): Promise<OpenApp> {
@@ -171,7 +182,8 @@ export async function openApp(options: OpenAppOptions = {}): Promise<OpenApp> {
   page.on('console', (m) => {
     if (m.type() === 'error') errors.push(m.text());
   });
-  const stored = { ...(options.firstStart ? {} : await seedingDoneMarkers()), ...options.localStorage };
+  const pagePath = `/${(options.path ?? 'index.html').split('?')[0]}`;
+  const stored = { ...(options.firstStart ? {} : await seedingDoneMarkers(pagePath)), ...options.localStorage };
   if (Object.keys(stored).length > 0) {
     await page.addInitScript((entries: Record<string, string>) => {
       // Only on the first document of this context: a reload must see what the

@@ -8,7 +8,7 @@ import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { Locator, Page } from 'playwright-core';
 import { canRunService, eventually, startBackupService, testKey, type RunningService } from './backup_service';
-import { openApp, serveFolder, sharedBrowser } from './harness';
+import { holdSeedingDone, openApp, serveFolder, sharedBrowser } from './harness';
 import { answerDialog, openWithRecords, row, savedRows } from './records_fixture';
 import { buildVariant } from './variant_build';
 
@@ -214,8 +214,12 @@ describe.skipIf(!canRunService)('backup against veydra-backup', () => {
     rmSync(downloads, { recursive: true, force: true });
   });
 
-  const newContext = async () =>
-    (await sharedBrowser()).newContext({ ignoreHTTPSErrors: true, locale: 'zh-CN', timezoneId: 'Asia/Shanghai', viewport: { width: 390, height: 844 } });
+  const newContext = async () => {
+    const context = await (await sharedBrowser()).newContext({ ignoreHTTPSErrors: true, locale: 'zh-CN', timezoneId: 'Asia/Shanghai', viewport: { width: 390, height: 844 } });
+    // A profile whose first start is behind it: the backups hold only what the test writes.
+    await holdSeedingDone(context, '/kqalm/v1.1.0/index.html');
+    return context;
+  };
 
   it('backs up once by hand, shows when, and the downloaded backup imports back', async () => {
     const context = await newContext();
