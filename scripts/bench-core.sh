@@ -23,3 +23,5 @@ bench="$build/core/bench/veydra_core_bench"
 echo
 node core/bench/vocabulary_bench.mjs --core "$wasm_build/core/wasm/veydra_core.mjs" \
   --workload "$work/rows.json" --native "$work/native.json"
+echo
+node core/bench/datasets_bench.mjs --core "$wasm_build/core/wasm/veydra_core.mjs" --native "$work/native.json"

@@ -1,7 +1,8 @@
 // Start-up inside the real host window (the automation build under
 // WebKitWebDriver) with a store.json of 1,000 or 20,000 records: time from
 // navigation to the first paint, to the store loaded through the host's
-// load_store, and to the application frame. Needs a display:
+// load_store, and to the application frame; the profile's seeding is behind it,
+// so the measured store is the one written here. Needs a display:
 //   xvfb-run -a dbus-run-session -- npx vitest bench --run --config bench/vitest.bench.config.ts bench/host_startup.bench.ts
 // with VEYDRA_AUTOMATION_HOST pointing at build/host/veydra-automation (built after `npm run build -w ui`).
 import { execSync } from 'node:child_process';
@@ -10,6 +11,7 @@ import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { afterAll, bench, describe } from 'vitest';
 import { startDrivenHost } from '../../host/testing/driven_host.mjs';
+import { seedingDoneMarkers } from '../e2e/harness';
 import { benchStoreText } from './records';
 
 const binary = resolve(process.env.VEYDRA_AUTOMATION_HOST ?? '../build/host/veydra-automation');
@@ -107,7 +109,7 @@ for (const count of [1_000, 20_000]) {
     bench(
       `host start-up to frame (${count})`,
       async () => {
-        const host = await startDrivenHost({ binary, dataHome: home });
+        const host = await startDrivenHost({ binary, dataHome: home, localStorage: await seedingDoneMarkers() });
         try {
           const marks = (await host.executeAsync(readMarks)) as Marks;
           seen.set(count, [...(seen.get(count) ?? []), marks]);
@@ -120,7 +122,7 @@ for (const count of [1_000, 20_000]) {
     bench(
       `host save_store of the whole document (${count})`,
       async () => {
-        const host = await startDrivenHost({ binary, dataHome: home });
+        const host = await startDrivenHost({ binary, dataHome: home, localStorage: await seedingDoneMarkers() });
         try {
           const saveMs = (await host.executeAsync(timeSaves)) as number | string;
           if (typeof saveMs === 'string') throw new Error(saveMs);
@@ -148,7 +150,7 @@ describe('a store of about 200 MB', () => {
   bench(
     `host start-up with ${count} records`,
     async () => {
-      const host = await startDrivenHost({ binary, dataHome: home });
+      const host = await startDrivenHost({ binary, dataHome: home, localStorage: await seedingDoneMarkers() });
       const opened = performance.now();
       try {
         const waiting = await host.execute("return document.querySelector('.storage-error--waiting') !== null || performance.getEntriesByName('veydra:frame').length > 0");

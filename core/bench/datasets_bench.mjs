@@ -1,0 +1,68 @@
+// The preset-data workloads of datasets_bench.cpp through the WebAssembly core
+// under Node, printed next to the native figures in ms per call and a ratio.
+//
+//   node core/bench/datasets_bench.mjs --core build-wasm/core/wasm/veydra_core.mjs --native native.json
+import { readFileSync } from 'node:fs';
+import { resolve } from 'node:path';
+import { pathToFileURL } from 'node:url';
+
+const option = (name) => {
+  const at = process.argv.indexOf(`--${name}`);
+  if (at < 0 || at + 1 >= process.argv.length) throw new Error(`missing --${name}`);
+  return process.argv[at + 1];
+};
+
+const { default: createCore } = await import(pathToFileURL(resolve(option('core'))).href);
+const core = await createCore();
+const native = JSON.parse(readFileSync(option('native'), 'utf8'));
+
+// Mean ms of one call over at least a second (at least 3 calls after a warm-up).
+function measure(pass) {
+  pass();
+  let passes = 0;
+  const start = process.hrtime.bigint();
+  let elapsed = 0n;
+  while (passes < 3 || elapsed < 1_000_000_000n) {
+    pass();
+    passes++;
+    elapsed = process.hrtime.bigint() - start;
+  }
+  return Number(elapsed) / passes / 1e6;
+}
+
+const inputs = JSON.parse(core.call('demoSeedingInputs', '{}')).value;
+const demoArgs = JSON.stringify({
+  count: 3000,
+  now: Date.parse('2026-12-06T09:00:00.000Z'),
+  birdTag: 'tag.bird',
+  morningTag: 'tag.morning',
+  directionTag: 'tag.direction',
+  symbolIds: inputs.symbolIds,
+  guaIds: inputs.guaIds,
+});
+let sink = 0;
+const wasm = {
+  BM_GenerateDemoRecordsApi: measure(() => (sink += core.call('generateDemoRecords', demoArgs).length)),
+  // What seeding pays: the call and the rows back as objects.
+  GenerateDemoRecordsParsed: measure(() => (sink += JSON.parse(core.call('generateDemoRecords', demoArgs)).value.length)),
+  BM_BuiltinRecordsApi: measure(() => (sink += core.call('builtinRecords', '{}').length)),
+  BuiltinRecordsParsed: measure(() => (sink += JSON.parse(core.call('builtinRecords', '{}')).value.length)),
+};
+if (sink < 0) console.log(sink);
+
+const nativeMs = {};
+for (const b of native.benchmarks) {
+  const toMs = { ns: 1e-6, us: 1e-3, ms: 1, s: 1e3 }[b.time_unit];
+  nativeMs[b.name] = b.real_time * toMs;
+}
+const fmt = (v) => (v === undefined ? '—' : v.toFixed(2).padStart(9));
+const ratio = (a, b) => (a === undefined || b === undefined ? '—' : (a / b).toFixed(2).padStart(8));
+console.log('preset data, ms per call                    native ms    wasm ms   wasm/native');
+const line = (label, n, w) => console.log(`${label.padEnd(42)} ${fmt(n)}  ${fmt(w)}    ${ratio(w, n)}`);
+line('generateDemoRecords(3000) (C++ call)', nativeMs.BM_GenerateDemoRecords, undefined);
+line('generateDemoRecords(3000) (named op)', nativeMs.BM_GenerateDemoRecordsApi, wasm.BM_GenerateDemoRecordsApi);
+line('generateDemoRecords(3000) (op + JSON.parse)', nativeMs.BM_GenerateDemoRecordsApi, wasm.GenerateDemoRecordsParsed);
+line('built-in rows as installed (C++ call)', nativeMs.BM_InstalledBuiltinRows, undefined);
+line('built-in rows (named op)', nativeMs.BM_BuiltinRecordsApi, wasm.BM_BuiltinRecordsApi);
+line('built-in rows (op + JSON.parse)', nativeMs.BM_BuiltinRecordsApi, wasm.BuiltinRecordsParsed);
+line('reading the compiled-in asset (once)', nativeMs.BM_ReadBuiltinAsset, undefined);
