@@ -6,7 +6,7 @@ import reactHooks from 'eslint-plugin-react-hooks';
 import tseslint from 'typescript-eslint';
 
 export default tseslint.config(
-  { ignores: ['**/dist/**', '**/node_modules/**', 'ui/core/wasm/**', 'build*/**', 'test-artifacts/**'] },
+  { ignores: ['**/dist/**', '**/dist-demo/**', '**/node_modules/**', 'ui/core/wasm/**', 'build*/**', 'test-artifacts/**'] },
   js.configs.recommended,
   ...tseslint.configs.recommended,
   {
