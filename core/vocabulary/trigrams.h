@@ -4,6 +4,7 @@
 //
 //   trigramLines("☲") == {1, 0, 1};  trigramLines("x") == {0, 0, 0}
 //   kTrigramRing[0].name == "离"; kTrigramRing[0].angle == -90   (the top)
+//   trigramCells()[0] == {"离", {1, 0, 1}, 0, 1}                 (top row, middle column)
 #pragma once
 
 #include <array>
@@ -45,6 +46,19 @@ inline constexpr std::array<TrigramRingPlace, 8> kTrigramRing = {{
     {"震", {1, 0, 0}, 180},
     {"巽", {0, 1, 1}, 225},
 }};
+
+// A place of the ring as one of the eight outer cells of a 3 × 3 square, as
+// the palace mark draws the ring: rows and columns 0–2 from the top left, the
+// centre (1, 1) left free. The cell is the ring's direction from the centre.
+struct TrigramCell {
+  std::string_view name;
+  TrigramLines lines;
+  int row;
+  int column;
+
+  bool operator==(const TrigramCell&) const = default;
+};
+std::array<TrigramCell, 8> trigramCells();
 
 // The lines of a trigram symbol; an unknown symbol reads as three broken lines.
 TrigramLines trigramLines(std::string_view symbol);

@@ -101,6 +101,13 @@ void registerApi(ApiTable& t) {
     return out;
   };
 
+  t["trigramCells"] = [](const Json&) {
+    Json out = Json::array();
+    for (const auto& c : trigramCells())
+      out.push_back({{"name", c.name}, {"lines", linesJson(c.lines)}, {"row", c.row}, {"column", c.column}});
+    return out;
+  };
+
   t["typeKeyOf"] = [](const Json& a) {
     auto text = optionalText(a, "text");
     auto type = text ? typeKeyOf(*text) : std::nullopt;

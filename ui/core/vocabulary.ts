@@ -46,6 +46,14 @@ export interface RoleFilterChoice {
 
 export type TrigramLines = [number, number, number];
 
+/** A ring place as an outer cell of a 3 × 3 square; rows and columns 0–2 from the top left. */
+export interface TrigramCell {
+  name: string;
+  lines: TrigramLines;
+  row: number;
+  column: number;
+}
+
 export interface TrigramRingPlace {
   name: string;
   lines: TrigramLines;
@@ -130,6 +138,7 @@ export const typeFilterChoices = once<TypeFilterChoice[]>('typeFilterChoices');
 export const roleFilterChoices = once<RoleFilterChoice[]>('roleFilterChoices');
 export const trigramSymbols = once<{ symbol: string; lines: TrigramLines }[]>('trigramSymbols');
 export const trigramRing = once<TrigramRingPlace[]>('trigramRing');
+export const trigramCells = once<TrigramCell[]>('trigramCells');
 
 /** The table row of a type key; undefined for anything else. */
 export const lotteryTypeOf = (key: string): LotteryType | undefined => lotteryTypes().find((t) => t.key === key);

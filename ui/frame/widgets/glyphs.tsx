@@ -1,7 +1,7 @@
 // The drawing widgets several screens share: the line glyph of trigrams and
 // hexagrams, the ring emblem, the nine-palace mark, the bird doodle.
 import type { ReactNode } from 'react';
-import { trigramRing } from '../../core/vocabulary';
+import { trigramCells, trigramRing } from '../../core/vocabulary';
 
 type Bit = 0 | 1 | boolean | number;
 
@@ -106,18 +106,6 @@ export function RingEmblem({ size = 96, children, className }: RingEmblemProps) 
   );
 }
 
-// Outer cells of the mark: centre and lines from top to bottom.
-const palaceCells: { name: string; x: number; y: number; lines: [number, number, number] }[] = [
-  { name: '巽', x: 11, y: 11, lines: [1, 1, 0] },
-  { name: '离', x: 33, y: 11, lines: [1, 0, 1] },
-  { name: '坤', x: 55, y: 11, lines: [0, 0, 0] },
-  { name: '震', x: 11, y: 33, lines: [0, 0, 1] },
-  { name: '兑', x: 55, y: 33, lines: [0, 1, 1] },
-  { name: '艮', x: 11, y: 55, lines: [1, 0, 0] },
-  { name: '坎', x: 33, y: 55, lines: [0, 1, 0] },
-  { name: '乾', x: 55, y: 55, lines: [1, 1, 1] },
-];
-
 export function PalaceMark({ size = 64, className }: { size?: number; className?: string }) {
   return (
     <svg
@@ -134,18 +122,23 @@ export function PalaceMark({ size = 64, className }: { size?: number; className?
     >
       <rect x="1" y="1" width="64" height="64" rx="7" opacity="0.45" />
       <path d="M23 1V65M43 1V65M1 23H65M1 43H65" opacity="0.22" />
-      {palaceCells.map((c) => (
-        <g key={c.name} data-trigram={c.name}>
-          {c.lines.map((bit, i) => {
-            const y = c.y + (i - 1) * 6;
-            return bit ? (
-              <path key={i} d={`M${c.x - 6} ${y}H${c.x + 6}`} />
-            ) : (
-              <path key={i} d={`M${c.x - 6} ${y}H${c.x - 1.5}M${c.x + 1.5} ${y}H${c.x + 6}`} />
-            );
-          })}
-        </g>
-      ))}
+      {trigramCells().map((c) => {
+        // Cells of 22 units; the top line is the trigram's third.
+        const x = 11 + 22 * c.column;
+        const cy = 11 + 22 * c.row;
+        return (
+          <g key={c.name} data-trigram={c.name}>
+            {[c.lines[2], c.lines[1], c.lines[0]].map((bit, i) => {
+              const y = cy + (i - 1) * 6;
+              return bit ? (
+                <path key={i} d={`M${x - 6} ${y}H${x + 6}`} />
+              ) : (
+                <path key={i} d={`M${x - 6} ${y}H${x - 1.5}M${x + 1.5} ${y}H${x + 6}`} />
+              );
+            })}
+          </g>
+        );
+      })}
       <circle cx="33" cy="33" r="5.5" />
       <circle cx="33" cy="33" r="1.6" fill="currentColor" stroke="none" opacity="0.85" />
     </svg>

@@ -89,6 +89,17 @@ describe('PalaceMark', () => {
     expect(pieces('乾')).toEqual([1, 1, 1]);
     expect(pieces('坤')).toEqual([2, 2, 2]);
     expect(pieces('巽')).toEqual([1, 1, 2]);
+    // The ring as a square: 离 on top in the middle, 坎 below it, 震 left, 兑 right.
+    const centreOf = (c: Element) => {
+      const [x, y] = c.children[1].getAttribute('d')!.slice(1).split(/[ H]/).map(Number);
+      return [x + 6, y];
+    };
+    const centres = Object.fromEntries(cells.map((c) => [c.getAttribute('data-trigram'), centreOf(c)]));
+    expect(centres).toEqual({
+      巽: [11, 11], 离: [33, 11], 坤: [55, 11],
+      震: [11, 33], 兑: [55, 33],
+      艮: [11, 55], 坎: [33, 55], 乾: [55, 55],
+    });
   });
 });
 

@@ -70,6 +70,13 @@ export const subViews: readonly { id: SubView; label: string }[] = [
   { id: 'fig.hetu-luoshu', label: '手稿原图' },
 ];
 
+/** The Luoshu square: the palace numbers row by row, top row first. */
+export const luoshuSquare: readonly (readonly number[])[] = [
+  [4, 9, 2],
+  [3, 5, 7],
+  [8, 1, 6],
+];
+
 export type DocsTab = 'palace' | 'bagua' | 'hex' | 'figure';
 export const docsTabs: readonly { id: DocsTab; label: string }[] = [
   { id: 'palace', label: '九宫' },

@@ -1,13 +1,8 @@
 // The Luoshu plate: a redrawing of the handwritten river-chart/Luoshu sheet,
 // with its rules underneath and a full-screen view of the same drawing.
 import { useState } from 'react';
+import { luoshuSquare } from './figures';
 import { Overlay } from './overlay';
-
-const numbers = [
-  [4, 9, 2],
-  [3, 5, 7],
-  [8, 1, 6],
-];
 
 type Anchor = 'start' | 'middle' | 'end';
 const inkNotes: [string, number, number, Anchor][] = [
@@ -68,7 +63,7 @@ function LuoshuDrawing({ className }: { className?: string }) {
         <path d="M44 330V140" />
       </g>
       <g textAnchor="middle" fill="var(--text)" className="ls__numbers">
-        {numbers.flatMap((row, r) =>
+        {luoshuSquare.flatMap((row, r) =>
           row.map((n, c) => (
             <text key={n} x={105 + c * 90} y={155 + r * 90} data-number={n}>
               {n}

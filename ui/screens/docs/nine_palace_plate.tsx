@@ -2,13 +2,8 @@
 // by element, the turning ring round it and the taiji at the centre.
 import { trigramLines } from '../../core/vocabulary';
 import type { ReferencePalace } from '../../core/knowledge';
-import { elementColor } from './figures';
+import { elementColor, luoshuSquare } from './figures';
 
-const layout = [
-  [4, 9, 2],
-  [3, 5, 7],
-  [8, 1, 6],
-];
 const numerals = ['', '一', '二', '三', '四', '五', '六', '七', '八', '九'];
 const redPalaces = new Set([4, 9, 3, 8]);
 const fontSize = (px: number) => ({ fontSize: `calc(${px}px * var(--np-plate-scale, 1))` });
@@ -63,7 +58,7 @@ export function NinePalacePlate({ palaces, selected, onPick }: NinePalacePlatePr
           <text x={300} y={40}>八方环绕</text>
           <text x={300} y={586}>八方环绕</text>
         </g>
-        {layout.flatMap((row, r) =>
+        {luoshuSquare.flatMap((row, r) =>
           row.map((id, c) => {
             const p = byId.get(id);
             const x = 90 + c * 140;
