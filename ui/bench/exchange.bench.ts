@@ -149,6 +149,7 @@ function nativeFigures(path: string): { validate: number; json: number } | null 
   });
   if (run.status !== 0) return null;
   const out = JSON.parse(run.stdout) as { benchmarks: { name: string; real_time: number }[] };
-  const time = (name: string) => out.benchmarks.find((b) => b.name === name)?.real_time ?? NaN;
+  // Google Benchmark adds the run's options to the name (BM_x/min_time:2.000).
+  const time = (name: string) => out.benchmarks.find((b) => b.name.split('/')[0] === name)?.real_time ?? NaN;
   return { validate: time('BM_ParseImportText'), json: time('BM_ParseJsonOnly') };
 }
