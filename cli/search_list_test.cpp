@@ -155,6 +155,27 @@ TEST_F(SearchListCli, ANewerProgramsStoreStopsEveryCommandInsteadOfTheBackup) {
   EXPECT_FALSE(fs::exists(dir_ / "out.json"));
 }
 
+// A file broken after too deep a nesting is "not JSON" to JSON.parse, so to
+// the program and doctor; every command that reads the folder says the same.
+TEST_F(SearchListCli, EveryCommandJudgesABrokenDeepStoreAsDoctorDoes) {
+  write("store.json", R"({"format":"kq-almanac-store","version":1,"records":[)" + std::string(600, '[') +
+                          std::string(600, ']') + "]]");
+  write("import.json", R"({"format":"kq-almanac-kb","version":1,"records":[{"content":"a","shu":1}]})");
+  const std::string notJson = "veydra-cli: 桌面数据文件 不是有效的 JSON";
+  for (const std::vector<std::string>& words :
+       std::vector<std::vector<std::string>>{{"list"},
+                                             {"search", "鸟"},
+                                             {"export", "-o", (dir_ / "out.json").string()},
+                                             {"import", (dir_ / "import.json").string(), "--mode", "merge"}}) {
+    CliRun r = runCli(with(words), true);
+    EXPECT_EQ(r.status, 1) << words[0] << ": " << r.out;
+    EXPECT_NE(r.out.find(notJson), std::string::npos) << words[0] << ": " << r.out;
+  }
+  CliRun doctor = runCli(with({"doctor"}), true);
+  EXPECT_NE(doctor.out.find("JSON：无效"), std::string::npos) << doctor.out;
+  EXPECT_NE(doctor.out.find(notJson.substr(std::string("veydra-cli: ").size())), std::string::npos) << doctor.out;
+}
+
 TEST_F(SearchListCli, AFolderWithoutStoreIsAnEmptyJournal) {
   EXPECT_EQ(runCli(with({"list"})).out, "还没有记录\n");
   EXPECT_EQ(runCli(with({"search", "鸟"})).out, "没有相关记录\n");

@@ -7,7 +7,6 @@
 #include <iterator>
 #include <string>
 
-#include "core/common/json_text.h"
 #include "core/records/store_document.h"
 
 namespace veydra::storage {
@@ -193,16 +192,10 @@ StoreRecords rowsOf(dom::element document, std::string_view label) {
 
 StoreRecords throughTree(std::string_view text, std::string_view label) {
   StoreRecords out;
-  auto value = core::readJsonText(text, nullptr, core::records::kStoreMaxDepth);
-  if (!value) {
-    // Grammar is judged before depth, as readStoreFile does.
-    out.reading = {FileState::kBad, core::jsonTextProblem(text).empty() ? core::records::tooDeepMessage(label)
-                                                                        : core::records::notJsonMessage(label)};
-    return out;
-  }
-  out.reading = core::records::readingOfValue(core::records::envelopeOf(*value), label);
+  Json value;
+  out.reading = core::records::readStoreFile(text, label, &value);
   if (out.reading.state == FileState::kGood)
-    for (const Json& row : (*value)["records"]) out.records.push_back(core::records::recordFromJson(row));
+    for (const Json& row : value["records"]) out.records.push_back(core::records::recordFromJson(row));
   return out;
 }
 

@@ -11,6 +11,7 @@
 namespace veydra::cli {
 namespace {
 
+using core::Json;
 using core::records::FileReading;
 using core::records::FileState;
 using core::records::StoreLoadChoice;
@@ -63,11 +64,10 @@ bool readDesktopStore(const std::optional<std::string>& dataDir, DesktopStore& o
   const std::string now = nowIso();
   std::optional<core::records::StoreDocument> read[2];
   auto readText = [&](const std::string& text, std::string_view label, bool backup) {
-    auto document = core::records::readStoreDocument(text, label, now);
-    // Why it cannot be used, a newer program's file told apart.
-    if (!document.ok) return core::records::readStoreFile(text, label);
-    read[backup] = std::move(*document.value);
-    return FileReading{FileState::kGood, {}};
+    Json value;
+    FileReading reading = core::records::readStoreFile(text, label, &value);
+    if (reading.state == FileState::kGood) read[backup] = core::records::storeDocumentOf(std::move(value), now);
+    return reading;
   };
   std::optional<bool> backup;
   if (!chooseFile(dataDir, readText, backup, out.file, io)) return false;

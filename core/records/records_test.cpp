@@ -88,6 +88,41 @@ TEST(StoreDocument, DeeplyNestedRowIsRefusedNotOverflowed) {
   EXPECT_EQ(readStoreFile(text, kStoreFileLabel).message, tooDeepMessage(kStoreFileLabel));
 }
 
+TEST(StoreFile, OneReadingHandsBackTheValueOfAGoodFileOnly) {
+  const std::string deep = std::string(600, '[') + std::string(600, ']');
+  const std::string envelope = R"({"format":"kq-almanac-store","version":1,"records":[)";
+  struct Case {
+    const char* note;
+    std::string text;
+    FileState state;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"a store document", envelope + R"({"id":"rec.1"}],"tags":[]})", FileState::kGood, ""},
+      {"the empty text", "", FileState::kEmpty, ""},
+      {"not JSON", "{", FileState::kBad, notJsonMessage(kStoreFileLabel)},
+      {"too deep", envelope + deep + R"(],"tags":[]})", FileState::kBad, tooDeepMessage(kStoreFileLabel)},
+      // JSON.parse refuses it before any depth is looked at.
+      {"too deep and broken after", envelope + deep + "]]", FileState::kBad, notJsonMessage(kStoreFileLabel)},
+      {"not a store document", "[]", FileState::kBad, notStoreDocumentMessage(kStoreFileLabel)},
+      {"a newer program's file", R"({"format":"kq-almanac-store","version":2,"records":[],"tags":[]})",
+       FileState::kNewer, newerVersionMessage(kStoreFileLabel, 2)},
+  };
+  for (const auto& c : cases) {
+    Json value = "untouched";
+    FileReading reading = readStoreFile(c.text, kStoreFileLabel, &value);
+    EXPECT_EQ(reading.state, c.state) << c.note;
+    EXPECT_EQ(reading.message, c.message) << c.note;
+    EXPECT_EQ(readStoreFile(c.text, kStoreFileLabel).message, c.message) << c.note;
+    if (c.state == FileState::kGood) {
+      EXPECT_EQ(storeDocumentOf(value, "now").records, Json::parse(R"([{"id":"rec.1"}])")) << c.note;
+      EXPECT_EQ(storeDocumentOf(value, "now").updatedAt, "now") << c.note;
+    } else {
+      EXPECT_EQ(value, "untouched") << c.note;
+    }
+  }
+}
+
 TEST(Json, NestingDepthSkipsBracketsInsideTexts) {
   EXPECT_EQ(jsonNestingDepth(R"({"a":[1,{"b":"[[[\"{"}]})"), 3u);
   EXPECT_EQ(jsonNestingDepth("[]"), 1u);

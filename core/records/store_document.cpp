@@ -49,12 +49,16 @@ Result<StoreDocument> readStoreDocument(std::string_view text, std::string_view 
                                                                                       : notJsonMessage(label));
   if (auto error = envelopeError(envelopeOf(*value), label); !error.empty())
     return Result<StoreDocument>::failure(error);
+  return Result<StoreDocument>::success(storeDocumentOf(std::move(*value), nowIso));
+}
+
+StoreDocument storeDocumentOf(Json value, std::string_view nowIso) {
   StoreDocument doc;
-  doc.records = std::move((*value)["records"]);
-  doc.tags = std::move((*value)["tags"]);
-  auto updated = value->find("updated_at");
-  doc.updatedAt = updated != value->end() && updated->is_string() ? updated->get<std::string>() : std::string(nowIso);
-  return Result<StoreDocument>::success(std::move(doc));
+  doc.records = std::move(value["records"]);
+  doc.tags = std::move(value["tags"]);
+  auto updated = value.find("updated_at");
+  doc.updatedAt = updated != value.end() && updated->is_string() ? updated->get<std::string>() : std::string(nowIso);
+  return doc;
 }
 
 StoreDocument freshStoreDocument(std::string_view nowIso) {

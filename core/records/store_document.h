@@ -58,6 +58,9 @@ std::string envelopeError(const StoreEnvelope& envelope, std::string_view label)
 // Reads a document from text. `nowIso` is used when `updated_at` is not a text.
 Result<StoreDocument> readStoreDocument(std::string_view text, std::string_view label, std::string_view nowIso);
 
+// The document of a value whose envelope is a store document's.
+StoreDocument storeDocumentOf(Json value, std::string_view nowIso);
+
 StoreDocument freshStoreDocument(std::string_view nowIso);
 
 // Compact JSON with the keys format, version, records, tags, updated_at.

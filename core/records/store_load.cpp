@@ -34,12 +34,17 @@ StoreLoadDecision decideStoreLoad(const FileReading& store, const std::optional<
   return {StoreLoadChoice::kFail, std::string(kMessageBothUnusable)};
 }
 
-FileReading readStoreFile(std::string_view text, std::string_view label) {
+FileReading readStoreFile(std::string_view text, std::string_view label) { return readStoreFile(text, label, nullptr); }
+
+FileReading readStoreFile(std::string_view text, std::string_view label, Json* value) {
   if (text.empty()) return {FileState::kEmpty, {}};
-  if (!jsonTextProblem(text).empty()) return {FileState::kBad, notJsonMessage(label)};
-  auto value = readJsonText(text, nullptr, kStoreMaxDepth);
-  if (!value) return {FileState::kBad, tooDeepMessage(label)};
-  return readingOfValue(envelopeOf(*value), label);
+  auto parsed = readJsonText(text, nullptr, kStoreMaxDepth);
+  // Grammar is judged before depth, as JSON.parse and then the depth check do;
+  // the second look is taken only for a text that failed.
+  if (!parsed) return {FileState::kBad, jsonTextProblem(text).empty() ? tooDeepMessage(label) : notJsonMessage(label)};
+  FileReading reading = readingOfValue(envelopeOf(*parsed), label);
+  if (value && reading.state == FileState::kGood) *value = std::move(*parsed);
+  return reading;
 }
 
 FileReading readingOfValue(const StoreEnvelope& envelope, std::string_view label) {

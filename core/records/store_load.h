@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/common/json.h"
+
 namespace veydra::core::records {
 
 inline constexpr std::string_view kMessageBothUnusable = "桌面数据文件与备份都无法使用";
@@ -52,6 +54,9 @@ StoreLoadDecision decideStoreLoad(const FileReading& store, const std::optional<
 // interface reaches the same reading through JSON.parse and the same rules.
 inline constexpr std::size_t kStoreMaxDepth = 512;
 FileReading readStoreFile(std::string_view text, std::string_view label);
+// The same reading, handing back the parsed value of a good file in `*value`
+// (left alone otherwise), for a reader that goes on to the rows.
+FileReading readStoreFile(std::string_view text, std::string_view label, Json* value);
 
 struct StoreEnvelope;
 // The reading of a parsed value's envelope (good, bad, or newer).
