@@ -11,3 +11,4 @@ export { DrawLine } from './draw_line';
 export { DerivationFold, RecordChips } from './record_body';
 export { recordChips, type ChipText } from './names';
 export { errorText } from './error_text';
+export { factsKey, useLatest } from './row_memo';

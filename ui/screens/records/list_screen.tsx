@@ -1,12 +1,24 @@
 // "观象": every live record in sections by number, the type bar, the keyword
 // search by tiers, and load-more. Opening a record keeps the list's state.
-import { useCallback, useEffect, useRef, useState } from 'react';
+import { memo, useCallback, useEffect, useRef, useState } from 'react';
 import { BirdDoodle, Icon, PageHeader, navigate, useDialogs } from '../../frame';
 import { appInfo } from '../../platform';
 import { softDeleteRecord } from '../../store';
 import { tierHeadings, type RowFacts, type ViewAnswer } from '../../core/search';
+import type { StoredRecord } from '../../store';
 import { formatMonthDay, pad2 } from '../../core/vocabulary';
-import { DrawLine, Marked, SearchBar, SearchPanel, TypeChips, errorText, useRecordFilter, useRecordIndex } from '../../records';
+import {
+  DrawLine,
+  Marked,
+  SearchBar,
+  SearchPanel,
+  TypeChips,
+  errorText,
+  factsKey,
+  useLatest,
+  useRecordFilter,
+  useRecordIndex,
+} from '../../records';
 import { saveListState, takeListState } from './list_state';
 import './records.css';
 
@@ -62,10 +74,10 @@ export function ListScreen() {
   else description = `覆盖 ${view.filteredDistinct} 个数 · 最近 ${view.filteredLatest ? formatMonthDay(view.filteredLatest) : ''}`;
 
   const records = loaded?.records ?? [];
-  const rowProps = { records, menu, setMenu, openRecord, deleteRecord };
+  const on = useLatest<RowHandlers>({ setMenu, openRecord, deleteRecord });
 
   return (
-    <div className="page page--list">
+    <div className={panel ? 'page page--list page--searching' : 'page page--list'}>
       <PageHeader
         className="obs-head"
         kicker={`${appInfo.name} · 观象`}
@@ -87,7 +99,7 @@ export function ListScreen() {
       />
       <SearchBar filter={filter} open={panel} onOpen={() => setPanel(true)} />
       {panel && <SearchPanel modalPage filter={filter} onClose={closePanel} />}
-      {view && hasQuery && <SearchResults view={view} records={records} openRecord={openRecord} />}
+      {view && hasQuery && <SearchResults view={view} records={records} on={on} />}
       {view && !hasQuery && view.counts.all === 0 && (
         <div className="empty">
           <BirdDoodle />
@@ -107,7 +119,7 @@ export function ListScreen() {
               <span className="numsection__count">{s.rows.length} 条</span>
             </h2>
             {s.rows.map((f) => (
-              <ListRow key={f.id} facts={f} {...rowProps} />
+              <ListRow key={f.id} facts={f} record={records[f.i]} open={menu === f.id} on={on} />
             ))}
           </section>
         ))}
@@ -122,48 +134,67 @@ function typeClass(f: RowFacts): string {
   return f.reading?.typeKey ? ` row--${f.reading.typeKey}` : '';
 }
 
-function ListRow(props: {
-  facts: RowFacts;
-  records: { id: string; content: string; shu: number }[];
-  menu: string | null;
+interface RowHandlers {
   setMenu: (id: string | null) => void;
   openRecord: (id: string) => void;
   deleteRecord: (id: string) => void;
-}) {
-  const { facts: f, menu, setMenu, openRecord } = props;
-  const record = props.records[f.i];
-  const open = menu === f.id;
+}
+
+interface RowProps {
+  facts: RowFacts;
+  record: StoredRecord;
+  /** Its menu is open. */
+  open?: boolean;
+  on: { readonly current: RowHandlers };
+}
+
+// A row draws again only when its record, its facts or its menu changed.
+const sameRow = (a: RowProps, b: RowProps) =>
+  a.record === b.record && a.open === b.open && a.on === b.on && factsKey(a.facts) === factsKey(b.facts);
+
+const ListRow = memo(function ListRow({ facts: f, record, open, on }: RowProps) {
   return (
-    <div className={`row${typeClass(f)}`}>
-      <button type="button" className="row__num num-badge" aria-label={`术 ${record.shu}`} onClick={() => openRecord(f.id)}>
+    <div className={`row${typeClass(f)}${open ? ' row--open' : ''}`}>
+      <button type="button" className="row__num num-badge" aria-label={`术 ${record.shu}`} onClick={() => on.current.openRecord(f.id)}>
         {f.number}
       </button>
       <div className="row__main">
-        <button type="button" className="row__body user-text" onClick={() => openRecord(f.id)}>
+        <button type="button" className="row__body user-text" onClick={() => on.current.openRecord(f.id)}>
           {record.content}
         </button>
         <DrawLine facts={f} />
         {f.shortDate !== '' && <div className="row__meta">{f.shortDate}</div>}
       </div>
-      <button type="button" className="row__more" aria-label="更多操作" aria-expanded={open} onClick={() => setMenu(open ? null : f.id)}>
+      <button
+        type="button"
+        className="row__more"
+        aria-label="更多操作"
+        aria-expanded={open}
+        onClick={() => on.current.setMenu(open ? null : f.id)}
+      >
         <Icon name="more" size={18} />
       </button>
       {open && (
         <>
-          <div className="row__backdrop" onClick={() => setMenu(null)} />
+          <div className="row__backdrop" onClick={() => on.current.setMenu(null)} />
           <div className="row__menu" role="menu">
             <button
               type="button"
               role="menuitem"
               className="row__menuitem"
               onClick={() => {
-                setMenu(null);
+                on.current.setMenu(null);
                 navigate({ name: 'compose', id: f.id });
               }}
             >
               编辑
             </button>
-            <button type="button" role="menuitem" className="row__menuitem row__menuitem--danger" onClick={() => props.deleteRecord(f.id)}>
+            <button
+              type="button"
+              role="menuitem"
+              className="row__menuitem row__menuitem--danger"
+              onClick={() => on.current.deleteRecord(f.id)}
+            >
               删除
             </button>
           </div>
@@ -171,16 +202,52 @@ function ListRow(props: {
       )}
     </div>
   );
-}
+}, sameRow);
+
+const HitRow = memo(function HitRow({ facts: f, record, on }: RowProps) {
+  return (
+    <button type="button" className={`row row--button${typeClass(f)}`} onClick={() => on.current.openRecord(f.id)}>
+      <span className="row__num num-badge">
+        <Marked segments={f.numberMarks} text={f.number} />
+      </span>
+      <span className="row__main">
+        <span className="row__body user-text">
+          <Marked segments={f.content} text={record.content} />
+        </span>
+        <DrawLine facts={f} />
+        <span className="row__meta">
+          {f.tier === 1 && (
+            <span className="badge">
+              术 = <mark className="hit hit--badge">{f.number}</mark>
+            </span>
+          )}
+          {f.tier === 3 && (
+            <span className="badge">
+              数位含{' '}
+              {(f.digitKeywords ?? []).map((k, n) => (
+                <span key={n}>
+                  {n > 0 && ' '}
+                  <mark className="hit hit--badge">{k}</mark>
+                </span>
+              ))}
+            </span>
+          )}
+          {f.shortDate !== '' && <span>{f.shortDate}</span>}
+        </span>
+      </span>
+      <Icon name="chevronRight" size={16} className="row__chevron" />
+    </button>
+  );
+}, sameRow);
 
 function SearchResults({
   view,
   records,
-  openRecord,
+  on,
 }: {
   view: ViewAnswer;
-  records: { content: string }[];
-  openRecord: (id: string) => void;
+  records: StoredRecord[];
+  on: { readonly current: RowHandlers };
 }) {
   const rows = view.rows ?? [];
   if (view.total === 0)
@@ -207,37 +274,7 @@ function SearchResults({
             <span className="hits__count">{view.tierCounts?.[String(g.tier) as '1'] ?? 0} 条</span>
           </h2>
           {g.rows.map((f) => (
-            <button key={f.id} type="button" className={`row row--button${typeClass(f)}`} onClick={() => openRecord(f.id)}>
-              <span className="row__num num-badge">
-                <Marked segments={f.numberMarks} text={f.number} />
-              </span>
-              <span className="row__main">
-                <span className="row__body user-text">
-                  <Marked segments={f.content} text={records[f.i].content} />
-                </span>
-                <DrawLine facts={f} />
-                <span className="row__meta">
-                  {f.tier === 1 && (
-                    <span className="badge">
-                      术 = <mark className="hit hit--badge">{f.number}</mark>
-                    </span>
-                  )}
-                  {f.tier === 3 && (
-                    <span className="badge">
-                      数位含{' '}
-                      {(f.digitKeywords ?? []).map((k, n) => (
-                        <span key={n}>
-                          {n > 0 && ' '}
-                          <mark className="hit hit--badge">{k}</mark>
-                        </span>
-                      ))}
-                    </span>
-                  )}
-                  {f.shortDate !== '' && <span>{f.shortDate}</span>}
-                </span>
-              </span>
-              <Icon name="chevronRight" size={16} className="row__chevron" />
-            </button>
+            <HitRow key={f.id} facts={f} record={records[f.i]} on={on} />
           ))}
         </section>
       ))}

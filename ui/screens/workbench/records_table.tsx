@@ -1,7 +1,8 @@
 // One page of the workbench's records: a checkbox per row and for the page,
 // number, reading, content (opens the drawer), date and the row's actions.
+import { memo } from 'react';
 import type { RowFacts } from '../../core/search';
-import { Marked } from '../../records';
+import { Marked, factsKey, useLatest } from '../../records';
 import type { StoredRecord } from '../../store';
 import { CompactDrawCell } from './draw_cell';
 
@@ -27,6 +28,7 @@ export function RecordsTable({
 }) {
   const pageFully = rows.length > 0 && rows.every((r) => selection.includes(r.id));
   const toggle = (id: string) => setSelection((s) => (s.includes(id) ? s.filter((x) => x !== id) : [...s, id]));
+  const on = useLatest<RowHandlers>({ toggle, onOpen, onEdit, onDelete });
   const togglePage = () =>
     setSelection((s) => {
       const ids = rows.map((r) => r.id);
@@ -48,38 +50,60 @@ export function RecordsTable({
         </tr>
       </thead>
       <tbody>
-        {rows.map((f) => {
-          const record = records[f.i];
-          const selected = selection.includes(f.id);
-          return (
-            <tr key={f.id} className={selected ? 'rtable__row rtable__row--selected' : 'rtable__row'}>
-              <td>
-                <input type="checkbox" aria-label={`选择 ${record.shu}`} checked={selected} onChange={() => toggle(f.id)} />
-              </td>
-              <td className="rtable__num">
-                <Marked segments={f.numberMarks} text={f.number} />
-              </td>
-              <td>
-                <CompactDrawCell facts={f} />
-              </td>
-              <td className="rtable__content">
-                <button type="button" className="rtable__open" title={record.content} onClick={() => onOpen(f.id)}>
-                  <Marked segments={f.content} text={record.content} />
-                </button>
-              </td>
-              <td className="rtable__date">{f.shortDate || '—'}</td>
-              <td className="rtable__ops">
-                <button type="button" className="btn" onClick={() => onEdit(f.id)}>
-                  编辑
-                </button>
-                <button type="button" className="btn btn--danger" disabled={busy} onClick={() => onDelete(f.id)}>
-                  删除
-                </button>
-              </td>
-            </tr>
-          );
-        })}
+        {rows.map((f) => (
+          <TableRow key={f.id} facts={f} record={records[f.i]} selected={selection.includes(f.id)} busy={busy} on={on} />
+        ))}
       </tbody>
     </table>
   );
 }
+
+interface RowHandlers {
+  toggle: (id: string) => void;
+  onOpen: (id: string) => void;
+  onEdit: (id: string) => void;
+  onDelete: (id: string) => void;
+}
+
+interface RowProps {
+  facts: RowFacts;
+  record: StoredRecord;
+  selected: boolean;
+  busy: boolean;
+  on: { readonly current: RowHandlers };
+}
+
+// A row draws again only when its record, its facts, its selection or the busy flag changed.
+const TableRow = memo(
+  function TableRow({ facts: f, record, selected, busy, on }: RowProps) {
+    return (
+      <tr className={selected ? 'rtable__row rtable__row--selected' : 'rtable__row'}>
+        <td>
+          <input type="checkbox" aria-label={`选择 ${record.shu}`} checked={selected} onChange={() => on.current.toggle(f.id)} />
+        </td>
+        <td className="rtable__num">
+          <Marked segments={f.numberMarks} text={f.number} />
+        </td>
+        <td>
+          <CompactDrawCell facts={f} />
+        </td>
+        <td className="rtable__content">
+          <button type="button" className="rtable__open" title={record.content} onClick={() => on.current.onOpen(f.id)}>
+            <Marked segments={f.content} text={record.content} />
+          </button>
+        </td>
+        <td className="rtable__date">{f.shortDate || '—'}</td>
+        <td className="rtable__ops">
+          <button type="button" className="btn" onClick={() => on.current.onEdit(f.id)}>
+            编辑
+          </button>
+          <button type="button" className="btn btn--danger" disabled={busy} onClick={() => on.current.onDelete(f.id)}>
+            删除
+          </button>
+        </td>
+      </tr>
+    );
+  },
+  (a, b) =>
+    a.record === b.record && a.selected === b.selected && a.busy === b.busy && a.on === b.on && factsKey(a.facts) === factsKey(b.facts),
+);
