@@ -1,5 +1,7 @@
 #include "core/exchange/exchange_json.h"
 
+#include <array>
+
 #include "core/predictions/predictions_json.h"
 
 namespace veydra::core::exchange {
@@ -44,22 +46,30 @@ Json importIssueToJson(const ImportIssue& issue) {
   return j;
 }
 
-Json importRowToJson(const ImportRow& row) {
-  return Json{{"id", optionalText(row.id)},
-              {"content", row.content},
-              {"source", optionalText(row.source)},
-              {"shu", row.shu},
-              {"occurred_at", optionalText(row.occurredAt)},
-              {"occurred_precision", row.occurredPrecision},
-              {"derivation", optionalText(row.derivation)},
-              {"tags", textList(row.tags)},
-              {"symbols", textList(row.symbols)},
-              {"guas", textList(row.guas)},
-              {"deleted_at", optionalText(row.deletedAt)}};
+namespace {
+
+// A file row (tags, symbols and gua by name) and an incoming record (the same
+// by id) share every field but the three lists, and are written and read in
+// one member order.
+using ListKeys = std::array<const char*, 3>;
+
+template <class Row>
+Json rowToJson(const Row& r, const ListKeys& keys, const std::array<const std::vector<std::string>*, 3>& lists) {
+  Json j{{"id", optionalText(r.id)},
+         {"content", r.content},
+         {"source", optionalText(r.source)},
+         {"shu", r.shu},
+         {"occurred_at", optionalText(r.occurredAt)},
+         {"occurred_precision", r.occurredPrecision},
+         {"derivation", optionalText(r.derivation)}};
+  for (std::size_t k = 0; k < keys.size(); ++k) j[keys[k]] = textList(*lists[k]);
+  j["deleted_at"] = optionalText(r.deletedAt);
+  return j;
 }
 
-ImportRow importRowFromJson(const Json& row) {
-  ImportRow r;
+template <class Row>
+Row rowFromJson(const Json& row, const ListKeys& keys, std::array<std::vector<std::string> Row::*, 3> lists) {
+  Row r;
   r.id = optionalTextOf(row, "id");
   r.content = row.at("content").get<std::string>();
   r.source = optionalTextOf(row, "source");
@@ -67,11 +77,20 @@ ImportRow importRowFromJson(const Json& row) {
   r.occurredAt = optionalTextOf(row, "occurred_at");
   r.occurredPrecision = row.value("occurred_precision", std::string("day"));
   r.derivation = optionalTextOf(row, "derivation");
-  r.tags = textsOf(row, "tags");
-  r.symbols = textsOf(row, "symbols");
-  r.guas = textsOf(row, "guas");
+  for (std::size_t k = 0; k < keys.size(); ++k) r.*lists[k] = textsOf(row, keys[k]);
   r.deletedAt = optionalTextOf(row, "deleted_at");
   return r;
+}
+
+constexpr ListKeys kNameKeys = {"tags", "symbols", "guas"};
+constexpr ListKeys kIdKeys = {"tag_ids", "symbol_ids", "gua_ids"};
+
+}  // namespace
+
+Json importRowToJson(const ImportRow& row) { return rowToJson(row, kNameKeys, {&row.tags, &row.symbols, &row.guas}); }
+
+ImportRow importRowFromJson(const Json& row) {
+  return rowFromJson<ImportRow>(row, kNameKeys, {&ImportRow::tags, &ImportRow::symbols, &ImportRow::guas});
 }
 
 Json mergeItemToJson(const predictions::MergeItem& item) {
@@ -110,33 +129,12 @@ ImportOptions importOptionsFromJson(const Json& options) {
 }
 
 Json incomingRecordToJson(const IncomingRecord& r) {
-  return Json{{"id", optionalText(r.id)},
-              {"content", r.content},
-              {"source", optionalText(r.source)},
-              {"shu", r.shu},
-              {"occurred_at", optionalText(r.occurredAt)},
-              {"occurred_precision", r.occurredPrecision},
-              {"derivation", optionalText(r.derivation)},
-              {"tag_ids", textList(r.tagIds)},
-              {"symbol_ids", textList(r.symbolIds)},
-              {"gua_ids", textList(r.guaIds)},
-              {"deleted_at", optionalText(r.deletedAt)}};
+  return rowToJson(r, kIdKeys, {&r.tagIds, &r.symbolIds, &r.guaIds});
 }
 
 IncomingRecord incomingRecordFromJson(const Json& row) {
-  IncomingRecord r;
-  r.id = optionalTextOf(row, "id");
-  r.content = row.at("content").get<std::string>();
-  r.source = optionalTextOf(row, "source");
-  r.shu = row.at("shu").get<int>();
-  r.occurredAt = optionalTextOf(row, "occurred_at");
-  r.occurredPrecision = row.value("occurred_precision", std::string("day"));
-  r.derivation = optionalTextOf(row, "derivation");
-  r.tagIds = textsOf(row, "tag_ids");
-  r.symbolIds = textsOf(row, "symbol_ids");
-  r.guaIds = textsOf(row, "gua_ids");
-  r.deletedAt = optionalTextOf(row, "deleted_at");
-  return r;
+  return rowFromJson<IncomingRecord>(row, kIdKeys,
+                                     {&IncomingRecord::tagIds, &IncomingRecord::symbolIds, &IncomingRecord::guaIds});
 }
 
 Json mergePlanToJson(const MergePlan& plan) {
