@@ -1,49 +1,14 @@
 // The reading and date commands of the built veydra-cli, run as a user would.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <array>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <vector>
+
+#include "cli/testing/run_cli.h"
 
 namespace {
 
-struct CliRun {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string quoted(const std::string& word) {
-  std::string q = "'";
-  for (char c : word) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-CliRun runCli(const std::vector<std::string>& words, const std::string& zone = "UTC") {
-  auto errPath = std::filesystem::temp_directory_path() / ("veydra-cli-err-" + std::to_string(::getpid()) + ".txt");
-  std::string command = "TZ=" + quoted(zone) + " " + quoted(VEYDRA_CLI_PATH);
-  for (const auto& w : words) command += " " + quoted(w);
-  command += " 2>" + quoted(errPath.string());
-  CliRun run;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (!pipe) return run;
-  std::array<char, 4096> buf{};
-  std::size_t n;
-  while ((n = std::fread(buf.data(), 1, buf.size(), pipe)) > 0) run.out.append(buf.data(), n);
-  int raw = ::pclose(pipe);
-  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  std::ifstream err(errPath);
-  std::stringstream ss;
-  ss << err.rdbuf();
-  run.err = ss.str();
-  std::filesystem::remove(errPath);
-  return run;
-}
+using veydra::cli::testing::CliRun;
+using veydra::cli::testing::runCli;
 
 TEST(ReadingCommand, PrintsTheReadingAsCompactJson) {
   CliRun r = runCli({"reading", "澳门 01.02.03.04.05.06.07", "--shu", "7", "--json"});
