@@ -407,8 +407,18 @@ void onWebProcessTerminated(WebKitWebView* view, WebKitWebProcessTerminationReas
 }
 
 WebKitWebView* createView(Host* host, bool forAutomation) {
+  // Composited rendering runs on GL, which without a GPU is a software GL that
+  // burns processor seconds compiling and drawing after every paint and scroll;
+  // the interface is a page of text and lists, painted well enough without it.
+  // The automation build keeps compositing: WebKitWebDriver's screenshots wait
+  // forever in the other mode once its storage page has been shown first.
+  WebKitSettings* settings = webkit_settings_new();
+  if (!forAutomation)
+    webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", host->context, "user-content-manager",
-                                            host->content, "is-controlled-by-automation", forAutomation, nullptr));
+                                            host->content, "settings", settings, "is-controlled-by-automation",
+                                            forAutomation, nullptr));
+  g_object_unref(settings);
   g_signal_connect(view, "decide-policy", G_CALLBACK(onDecidePolicy), host);
   g_signal_connect(view, "context-menu", G_CALLBACK(onContextMenu), host);
   g_signal_connect(view, "load-changed", G_CALLBACK(onLoadChanged), host);
