@@ -455,7 +455,9 @@ describe('the back button and the overlay levels', () => {
       await page.locator('.predrows').waitFor();
       await back(page);
       await page.waitForFunction(() => location.hash === '#/');
-      expect(await stored(page, K)).not.toContain('44');
+      // The numbers, not the text: a saved time can hold the digits 44 too.
+      const saved = JSON.parse((await stored(page, K)) ?? '[]') as { flat: number[]; special: number[] }[];
+      expect(saved.flatMap((p) => [...p.flat, ...p.special])).not.toContain(44);
       expect(app.errors).toEqual([]);
     } finally {
       await app.close();
