@@ -7,7 +7,10 @@
 #include <set>
 #include <stdexcept>
 
+#include "core/common/json_text.h"
+#include "core/common/utf.h"
 #include "core/records/order.h"
+#include "core/records/record_order.h"
 #include "core/search/highlight.h"
 #include "core/search/sections.h"
 #include "core/search/siblings.h"
@@ -295,6 +298,34 @@ void RecordIndex::loadJson(const Json& rows) {
   std::vector<Record> records;
   records.reserve(rows.size());
   for (const Json& row : rows) records.push_back(recordFromJson(row));
+  load(std::move(records));
+}
+
+void RecordIndex::loadPacked(std::u16string_view packed) {
+  std::vector<Record> records;
+  std::size_t pos = 0;
+  auto text = [&]() -> std::optional<std::string> {
+    auto field = records::readPackedField(packed, pos);
+    return field ? std::optional<std::string>(toUtf8(*field)) : std::nullopt;
+  };
+  while (pos < packed.size()) {
+    // What recordFromJson makes of these fields: a missing or non-text one is empty.
+    Record r;
+    r.id = text().value_or("");
+    r.content = text().value_or("");
+    r.source = text();
+    if (auto shu = text()) {
+      std::string error;
+      auto value = readJsonText(*shu, &error, 0);
+      if (!value) throw std::invalid_argument("packed shu is not JSON: " + error);
+      r.shu = std::move(*value);
+    }
+    r.occurredAt = text();
+    r.occurredPrecision = text() == "minute" ? "minute" : "day";
+    r.createdAt = text().value_or("");
+    r.deletedAt = text();
+    records.push_back(std::move(r));
+  }
   load(std::move(records));
 }
 

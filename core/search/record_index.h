@@ -63,6 +63,12 @@ class RecordIndex {
   // those of the caller's list) but never shown or counted.
   void load(std::vector<records::Record> records);
   void loadJson(const Json& rows);
+  // The same from one packed UTF-16 text (see core/records/record_order.h) of
+  // what the index reads of each row: id, content, source, shu as JSON text,
+  // occurred_at, occurred_precision, created_at and deleted_at. The rows then
+  // need not cross as one JSON text. Throws std::invalid_argument when the
+  // text is not in that form.
+  void loadPacked(std::u16string_view packed);
   // One changed row: replaces the loaded row with its id (the first, when a
   // list held an id twice), else takes the next position; a tombstone is kept
   // but never shown. Answers the row's position.

@@ -31,6 +31,13 @@ class RecordIndexHandle {
       return Json(index_.size());
     });
   }
+  // The rows packed as RecordIndex::loadPacked reads them: no JSON text of them all.
+  std::string loadPacked(const std::u16string& packed) {
+    return envelopeText([&] {
+      index_.loadPacked(packed);
+      return Json(index_.size());
+    });
+  }
   // One changed row, as JSON; answers its position.
   std::string put(const std::string& rowJson) {
     return envelopeText([&] {
@@ -75,6 +82,7 @@ EMSCRIPTEN_BINDINGS(veydra_record_index) {
   emscripten::class_<RecordIndexHandle>("RecordIndex")
       .constructor<>()
       .function("load", &RecordIndexHandle::load)
+      .function("loadPacked", &RecordIndexHandle::loadPacked)
       .function("put", &RecordIndexHandle::put)
       .function("remove", &RecordIndexHandle::remove)
       .function("view", &RecordIndexHandle::view)

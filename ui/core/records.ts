@@ -75,7 +75,7 @@ export const recordOrder = (rows: readonly unknown[]): number[] => callCore('rec
 
 // The fields a rule reads of each row, packed for the core in one text: each
 // field "~" when not a text, else its UTF-16 length, ":" and the text.
-function packRows(rows: readonly unknown[], fields: (row: Record<string, unknown>) => unknown[]): string {
+export function packRows(rows: readonly unknown[], fields: (row: Record<string, unknown>) => unknown[]): string {
   const parts: string[] = [];
   for (const row of rows) {
     const r = (row !== null && typeof row === 'object' ? row : {}) as Record<string, unknown>;

@@ -2,7 +2,7 @@
 import { readFileSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
 import { beforeAll, describe, expect, it } from 'vitest';
-import { loadCore } from './index';
+import { coreModule, loadCore } from './index';
 import { liveOrder } from './records';
 import { createRecordIndex, highlightSegments, searchRecords, type RecordIndex, type ViewAnswer, type ViewRequest } from './search';
 
@@ -164,6 +164,37 @@ describe('an index changed row by row', () => {
       }
     } finally {
       index.dispose();
+    }
+  });
+});
+
+// The index reads the packed fields of each row exactly as it reads the rows
+// as JSON, for rows of every shape.
+describe('an index loaded from packed rows', () => {
+  const rows: Row[] = [
+    { id: 'rec.1', content: '两只鸟', source: '澳术平码 05', shu: 5, occurred_at: '2026-12-01T12:00:00.000Z', occurred_precision: 'day', created_at: 'c' },
+    { id: 'rec.2', content: '飞走 🐦', source: '澳门 01.05.12.21.33.40.49', shu: 12, occurred_at: '2026-12-01T08:30:00.000Z', occurred_precision: 'minute', created_at: 'c' },
+    { id: 'rec.3', content: 'a\uD800b 05', source: null, shu: '05', occurred_at: null, created_at: '2026-11-01T00:00:00.000Z' },
+    { id: 7, content: null, source: 3, shu: 5.5, occurred_at: 1, occurred_precision: 'hour', created_at: null },
+    { id: 'rec.5', content: '门口', shu: [5], deleted_at: '' },
+    { id: 'rec.6', content: '删掉的 05', shu: 5, deleted_at: '2026-12-02T00:00:00.000Z' },
+    { id: 'rec.7', content: '没有数' },
+    { id: 'rec.8', content: '数是空', shu: null, source: '香术特码 12' },
+  ];
+  const requests: ViewRequest[] = [{}, { mode: 'rows' }, { query: '05' }, { query: '鸟 05', mode: 'rows' }, { type: 'aomen' }, { query: 'b' }];
+  it('answers as the same rows read from JSON', () => {
+    type Native = { load(j: string): string; view(j: string): string; facts(i: number): string; numberIndex(): string; delete(): void };
+    const Ctor = (coreModule() as { RecordIndex: new () => Native }).RecordIndex;
+    const fromJson = new Ctor();
+    const packed = createRecordIndex(rows);
+    try {
+      fromJson.load(JSON.stringify(rows, (_k, v) => (typeof v === 'string' ? v.toWellFormed() : v)));
+      for (const r of requests) expect(packed.view(r), JSON.stringify(r)).toEqual(JSON.parse(fromJson.view(JSON.stringify(r))).value);
+      expect(packed.numberIndex()).toEqual(JSON.parse(fromJson.numberIndex()).value);
+      for (let i = 0; i < rows.length; i++) expect(packed.facts(i), `facts ${i}`).toEqual(JSON.parse(fromJson.facts(i)).value);
+    } finally {
+      fromJson.delete();
+      packed.dispose();
     }
   });
 });

@@ -10,6 +10,7 @@
 //   records[index.put(edited)] = edited;             // answers follow at once
 //   index.dispose();                                  // frees the core's copy
 import { callCore, coreModule, valueOf } from './index';
+import { packRows } from './records';
 
 export interface Keyword {
   text: string;
@@ -125,6 +126,7 @@ export interface NumberIndexAnswer {
 
 interface NativeIndex {
   load(json: string): string;
+  loadPacked(packed: string): string;
   put(json: string): string;
   remove(id: string): number;
   view(json: string): string;
@@ -169,9 +171,21 @@ export function createRecordIndex(records: readonly object[]): RecordIndex {
   // Answers hold until the rows change; typing back over a query (backspace)
   // gets its answer without the core.
   const answers = new Map<string, ViewAnswer>();
+  // What the index reads of each row, packed: thousands of rows as one JSON
+  // text cost far more to write, convert and read again than the search itself.
   const load = (list: readonly object[]) => {
     answers.clear();
-    size = valueOf<number>(native.load(JSON.stringify(list, wellFormed)));
+    const packed = packRows(list, (r) => [
+      r.id,
+      r.content,
+      r.source,
+      r.shu === undefined ? undefined : JSON.stringify(r.shu),
+      r.occurred_at,
+      r.occurred_precision,
+      r.created_at,
+      r.deleted_at,
+    ]);
+    size = valueOf<number>(native.loadPacked(packed));
   };
   try {
     load(records);
