@@ -1,22 +1,11 @@
 // The WebAssembly core against the shared import and export table: every case
 // must answer the same envelope as the native build.
-import { readFileSync } from 'node:fs';
-import { fileURLToPath } from 'node:url';
 import { afterEach, beforeAll, describe, expect, it } from 'vitest';
 import { loadCore } from './index';
+import { fixtureCases } from './testing/fixture_cases';
 import { parseImportText } from './exchange';
 
-interface Case {
-  op: string;
-  args: Record<string, unknown>;
-  expected: unknown;
-  note: string;
-  tz?: string;
-}
-
-const table = JSON.parse(
-  readFileSync(fileURLToPath(new URL('../../core/tests/fixtures/exchange.json', import.meta.url)), 'utf8'),
-) as { cases: Case[] };
+const cases = fixtureCases('exchange.json') ?? [];
 const savedZone = process.env.TZ;
 
 beforeAll(loadCore);
@@ -28,7 +17,7 @@ afterEach(() => {
 describe('import and export agree with the native build', () => {
   // The direct text path answers as the named operation does (the named
   // operations themselves run in fixtures.test.ts).
-  it.each(table.cases.filter((c) => c.op === 'parseImportText'))('text path: $note', (c) => {
+  it.each(cases.filter((c) => c.op === 'parseImportText'))('text path: $note', (c) => {
     if (c.tz) process.env.TZ = c.tz;
     const { text, now, ...names } = c.args as { text: string; now: string };
     const names_ = 'knownSymbols' in names ? (names as never) : null;

@@ -3,27 +3,11 @@
 // (envelope included) equal to `expected`, as the native runner
 // (core/tests/fixture_cases_test.cpp) checks it. A new subsystem adds its file
 // to the folder; nothing here changes.
-import { readdirSync, readFileSync } from 'node:fs';
-import { fileURLToPath } from 'node:url';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { crossCore, loadCore } from './index';
+import { everyFixtureTable } from './testing/fixture_cases';
 
-interface Case {
-  op: string;
-  args: unknown;
-  expected: unknown;
-  note: string;
-  /** The time zone the case runs in. */
-  tz?: string;
-}
-
-const folder = new URL('../../core/tests/fixtures/', import.meta.url);
-const tables = readdirSync(fileURLToPath(folder))
-  .filter((name) => name.endsWith('.json'))
-  .sort()
-  .map((name) => ({ name, table: JSON.parse(readFileSync(fileURLToPath(new URL(name, folder)), 'utf8')) }))
-  .filter(({ table }) => Array.isArray(table?.cases))
-  .map(({ name, table }) => ({ name, cases: table.cases as Case[] }));
+const tables = everyFixtureTable();
 
 // The one expansion rule, the same as the native runner's:
 //   {"$repeat": [[text, times], …]} → the texts repeated and joined

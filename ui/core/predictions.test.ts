@@ -1,22 +1,11 @@
 // The candidates handle against the prediction fixture table (the named
 // operations themselves run in fixtures.test.ts).
-import { readFileSync } from 'node:fs';
-import { fileURLToPath } from 'node:url';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { loadCore } from './index';
+import { fixtureCases } from './testing/fixture_cases';
 import { createPredictionCandidates, type Prediction } from './predictions';
 
-interface Case {
-  op: string;
-  args: Record<string, unknown>;
-  expected: unknown;
-  note: string;
-  tz?: string;
-}
-
-const fixture = JSON.parse(
-  readFileSync(fileURLToPath(new URL('../../core/tests/fixtures/predictions.json', import.meta.url)), 'utf8'),
-) as { cases: Case[] };
+const cases = fixtureCases('predictions.json') ?? [];
 
 const savedZone = process.env.TZ;
 beforeAll(loadCore);
@@ -26,7 +15,7 @@ afterAll(() => {
 });
 
 describe('the candidates handle', () => {
-  it.each(fixture.cases.filter((c) => c.op === 'predictionCandidates'))('answers as the operation: $note', (c) => {
+  it.each(cases.filter((c) => c.op === 'predictionCandidates'))('answers as the operation: $note', (c) => {
     process.env.TZ = c.tz ?? 'UTC';
     const records = c.args.records as object[];
     const handle = createPredictionCandidates(records);
