@@ -53,6 +53,7 @@ fi
 run vitest npm test --silent
 run layers node tools/lint/import_layers.mjs ui
 run eslint npx eslint ui tools
+run prettier npx prettier --check --log-level warn .
 run lint-tools node --test tools/lint/
 # The reader of export files under libFuzzer for one minute, when clang is here.
 if command -v clang++ >/dev/null 2>&1; then

@@ -27,7 +27,15 @@ const expect = (what, actual, expected) => {
 
 export function buildContent() {
   const palaceRows = palaces.map(([id, name, gua_id, direction, element, season, affair, keywords]) => ({
-    id, name, gua_id, direction, element, season, yuan: null, affair, keywords: split(keywords),
+    id,
+    name,
+    gua_id,
+    direction,
+    element,
+    season,
+    yuan: null,
+    affair,
+    keywords: split(keywords),
   }));
   const palaceById = new Map(palaceRows.map((p) => [p.id, p]));
 
@@ -35,12 +43,27 @@ export function buildContent() {
     ([key, name, seq, palace_id, yin_yang, family_role, nature_image, virtue, body_part, animal, color, keywords, brief]) => {
       const palace = palaceById.get(palace_id);
       return {
-        id: `ba.${key}`, kind: 'bagua', seq, name, short_name: name,
+        id: `ba.${key}`,
+        kind: 'bagua',
+        seq,
+        name,
+        short_name: name,
         symbol: String.fromCodePoint(0x2630 + seq - 1),
-        upper_gua_id: null, lower_gua_id: null, palace_id,
-        direction: palace.direction, element: palace.element,
-        yin_yang, family_role, nature_image, virtue, body_part, animal, color,
-        keywords: split(keywords), brief, ...builtin,
+        upper_gua_id: null,
+        lower_gua_id: null,
+        palace_id,
+        direction: palace.direction,
+        element: palace.element,
+        yin_yang,
+        family_role,
+        nature_image,
+        virtue,
+        body_part,
+        animal,
+        color,
+        keywords: split(keywords),
+        brief,
+        ...builtin,
       };
     },
   );
@@ -53,13 +76,27 @@ export function buildContent() {
     const lower = byImage.get(doubled ? name[2] : name[1]);
     if (!upper || !lower) fail(`hexagram ${name}: unknown nature image`);
     return {
-      id: `hx.${String(seq).padStart(4, '0')}`, kind: 'hexagram', seq, name,
+      id: `hx.${String(seq).padStart(4, '0')}`,
+      kind: 'hexagram',
+      seq,
+      name,
       short_name: doubled ? name[0] : name.slice(2),
       symbol: String.fromCodePoint(0x4dc0 + seq - 1),
-      upper_gua_id: upper.id, lower_gua_id: lower.id, palace_id: null,
-      direction: null, element: null, yin_yang: null, family_role: null, nature_image: null,
-      virtue: null, body_part: null, animal: null, color: null,
-      keywords: [], brief: null, ...builtin,
+      upper_gua_id: upper.id,
+      lower_gua_id: lower.id,
+      palace_id: null,
+      direction: null,
+      element: null,
+      yin_yang: null,
+      family_role: null,
+      nature_image: null,
+      virtue: null,
+      body_part: null,
+      animal: null,
+      color: null,
+      keywords: [],
+      brief: null,
+      ...builtin,
     };
   });
 
@@ -80,8 +117,15 @@ export function buildContent() {
       const targets = [...new Set(links.map((l) => trigramName.get(l.gua_id)))];
       const brief = ownBrief ?? `${name}取象于${targets.join('、')}：${links.map((l) => l.note).join('；')}。`;
       symbolRows.push({
-        id, name, category, sub_category: sub.length ? sub.join('/') : null, brief,
-        keywords: [], image_path: null, use_count: 0, ...builtin,
+        id,
+        name,
+        category,
+        sub_category: sub.length ? sub.join('/') : null,
+        brief,
+        keywords: [],
+        image_path: null,
+        use_count: 0,
+        ...builtin,
       });
       linkRows.push(...links);
       for (const term of synonymField ? synonymField.split(' ') : [])
@@ -100,11 +144,22 @@ export function buildContent() {
     for (const a of guaAliases.slice(-5)) if (!a.target_id) Object.assign(a, { target_type: 'gua', target_id: t.id });
   }
   const abbreviations = hexagramRows.map((h) => ({
-    term: h.short_name, kind: 'abbr', target_type: 'gua', target_id: h.id, weight: 1.2,
+    term: h.short_name,
+    kind: 'abbr',
+    target_type: 'gua',
+    target_id: h.id,
+    weight: 1.2,
   }));
   const aliasRows = [...synonyms, ...guaAliases, ...abbreviations].map((a, i) => ({
-    id: `al.${String(i + 1).padStart(4, '0')}`, term: a.term, norm: a.term, kind: a.kind,
-    target_type: a.target_type, target_id: a.target_id, weight: a.weight, is_builtin: 1, created_at: stamp,
+    id: `al.${String(i + 1).padStart(4, '0')}`,
+    term: a.term,
+    norm: a.term,
+    kind: a.kind,
+    target_type: a.target_type,
+    target_id: a.target_id,
+    weight: a.weight,
+    is_builtin: 1,
+    created_at: stamp,
   }));
 
   return {
@@ -140,7 +195,14 @@ export function checkContent(c) {
   expect('symbols with synonyms', withSynonyms.size, 85);
   const terms = new Map();
   for (const a of c.alias) terms.set(a.term, (terms.get(a.term) ?? 0) + 1);
-  expect('repeated terms', [...terms].filter(([, n]) => n > 1).map(([t]) => t).sort(), ['土', '木', '金', '鼎'].sort());
+  expect(
+    'repeated terms',
+    [...terms]
+      .filter(([, n]) => n > 1)
+      .map(([t]) => t)
+      .sort(),
+    ['土', '木', '金', '鼎'].sort(),
+  );
 }
 
 export async function canonicalText(value) {
@@ -154,7 +216,9 @@ export async function canonicalText(value) {
 async function main() {
   const content = buildContent();
   checkContent(content);
-  const digest = createHash('sha256').update(await canonicalText(content), 'utf8').digest('hex');
+  const digest = createHash('sha256')
+    .update(await canonicalText(content), 'utf8')
+    .digest('hex');
   const counts = { palace: 9, gua: 72, symbol: 89, symbol_gua: 144, alias: 257 };
   const document = { ...header, counts, checksum: `sha256:${digest}`, content };
   const text = JSON.stringify(document, null, 1) + '\n';

@@ -30,7 +30,7 @@ describe('importSpecifiers', () => {
       "import './style.css';",
       "const e = await import('./e');",
       "// import { f } from './not-this';",
-      "const s = 'from \"./nor-this\"';",
+      'const s = \'from "./nor-this"\';',
     ].join('\n');
     assert.deepEqual(importSpecifiers(text), ['./a', '../types', './c', './d', './style.css', './e']);
   });
@@ -55,7 +55,8 @@ describe('checkTree', () => {
       note: 'a screen that hosts others takes them from the registry, not by importing them',
       files: {
         'frame/screens.ts': 'export type Registry = { form: unknown };',
-        'screens/workbench/bench.tsx': "import type { Registry } from '../../frame/screens';\nexport const Bench = (r: Registry) => r.form;",
+        'screens/workbench/bench.tsx':
+          "import type { Registry } from '../../frame/screens';\nexport const Bench = (r: Registry) => r.form;",
         'screens/workbench/bench.test.tsx': "import { Form } from '../compose/form';\nexport const t = Form;",
         'screens/compose/form.tsx': "import { helper } from './helper';\nexport const Form = helper;",
         'screens/compose/helper.ts': 'export const helper = 1;',
@@ -69,7 +70,8 @@ describe('checkTree', () => {
         'screens/workbench/overlay.tsx': "import { Form } from '../compose';\nexport const Overlay = Form;",
         'screens/compose/index.ts': "export { Form } from './form';",
         'screens/compose/form.tsx': 'export const Form = 1;',
-        'screens/registry.tsx': "import { Form } from './compose';\nimport { Overlay } from './workbench/overlay';\nexport const r = { Form, Overlay };",
+        'screens/registry.tsx':
+          "import { Form } from './compose';\nimport { Overlay } from './workbench/overlay';\nexport const r = { Form, Overlay };",
       },
       ok: false,
       lines: [

@@ -12,7 +12,12 @@ import type { BackupRequest, BackupResponse } from './transport';
 
 const NOW = new Date('2026-12-06T12:00:00.000Z');
 const settings = { endpoint: 'https://b.example/kqp-backup/', key: 'owl-fox-0123456789abcdef0123456789abcdef' };
-const doc = { format: 'kq-almanac-kb', version: 1, exported_at: NOW.toISOString(), records: [{ id: 'rec.1', content: '鸟', shu: 5 }] };
+const doc = {
+  format: 'kq-almanac-kb',
+  version: 1,
+  exported_at: NOW.toISOString(),
+  records: [{ id: 'rec.1', content: '鸟', shu: 5 }],
+};
 
 type Step = BackupResponse | Error;
 
@@ -70,23 +75,41 @@ describe('runBackup', () => {
     const { d, calls } = deps([{ status: 200, text: '{"name":"backup-v1_1_0-pc-1"}' }]);
     const result = await settle(runBackup({}, d));
     const body = JSON.stringify(doc);
-    expect(result).toEqual({ ok: true, skipped: false, bytes: new TextEncoder().encode(body).length, records: 1, name: 'backup-v1_1_0-pc-1' });
+    expect(result).toEqual({
+      ok: true,
+      skipped: false,
+      bytes: new TextEncoder().encode(body).length,
+      records: 1,
+      name: 'backup-v1_1_0-pc-1',
+    });
     expect(calls).toHaveLength(1);
     expect(calls[0].request).toEqual({
       method: 'POST',
       url: 'https://b.example/kqp-backup/upload/v1.1.0/pc',
-      headers: { 'Content-Type': 'application/json', 'X-Backup-Token': settings.key, 'X-Backup-ID': '000102030405060708090a0b0c0d0e0f' },
+      headers: {
+        'Content-Type': 'application/json',
+        'X-Backup-Token': settings.key,
+        'X-Backup-ID': '000102030405060708090a0b0c0d0e0f',
+      },
       body,
       timeoutMs: 10000,
     });
     expect(loadBackupState()).toEqual({
-      lastSuccessAt: NOW.toISOString(), lastAttemptAt: NOW.toISOString(), lastError: null, lastName: 'backup-v1_1_0-pc-1', successCount: 1,
+      lastSuccessAt: NOW.toISOString(),
+      lastAttemptAt: NOW.toISOString(),
+      lastError: null,
+      lastName: 'backup-v1_1_0-pc-1',
+      successCount: 1,
     });
     expect(signals).toBe(1);
   });
 
   it('two network failures then a success: pauses of 250 ms and 500 ms', async () => {
-    const { d, calls } = deps([new Error('网络请求失败：Could not resolve host'), new Error('网络请求失败：Connection refused'), { status: 201, text: '{}' }]);
+    const { d, calls } = deps([
+      new Error('网络请求失败：Could not resolve host'),
+      new Error('网络请求失败：Connection refused'),
+      { status: 201, text: '{}' },
+    ]);
     const result = await settle(runBackup({}, d));
     expect(result.ok).toBe(true);
     expect(result.name).toBeUndefined();
@@ -128,7 +151,11 @@ describe('runBackup', () => {
 
   it.each([
     ['a last success 6 days 23 hours ago', { lastSuccessAt: '2026-11-29T13:00:00.000Z' }, '还没到 7 天'],
-    ['a failed attempt 30 minutes ago and no success', { lastAttemptAt: '2026-12-06T11:30:00.000Z', lastError: 'x' }, '刚刚试过，稍后自动重试'],
+    [
+      'a failed attempt 30 minutes ago and no success',
+      { lastAttemptAt: '2026-12-06T11:30:00.000Z', lastError: 'x' },
+      '刚刚试过，稍后自动重试',
+    ],
   ])('the automatic run skips after %s; a manual run uploads', async (_note, state, reason) => {
     store(state);
     const { d, calls } = deps([{ status: 200, text: '{}' }]);
@@ -156,7 +183,17 @@ describe('runBackup', () => {
 
   it('a second run while one is going is skipped at once', async () => {
     const { d } = deps([{ status: 200, text: '{}' }]);
-    const first = runBackup({ force: true }, { ...d, sleep: realSleep, transport: async (r) => { await realSleep(5000); return (d.transport as NonNullable<BackupDeps['transport']>)(r); } });
+    const first = runBackup(
+      { force: true },
+      {
+        ...d,
+        sleep: realSleep,
+        transport: async (r) => {
+          await realSleep(5000);
+          return (d.transport as NonNullable<BackupDeps['transport']>)(r);
+        },
+      },
+    );
     expect(await runBackup({ force: true }, d)).toEqual({ ok: false, skipped: true, reason: '上一次备份还在进行中' });
     expect((await settle(first)).ok).toBe(true);
   });
@@ -172,7 +209,11 @@ describe('runBackup', () => {
   });
 
   it('an export that throws is a failure with its message stored', async () => {
-    const { d } = deps([], { exportDocument: async () => { throw new Error('读取记录失败：磁盘错误'); } });
+    const { d } = deps([], {
+      exportDocument: async () => {
+        throw new Error('读取记录失败：磁盘错误');
+      },
+    });
     expect(await settle(runBackup({}, d))).toEqual({ ok: false, skipped: false, reason: '读取记录失败：磁盘错误' });
     expect(loadBackupState().lastError).toBe('读取记录失败：磁盘错误');
   });
@@ -182,12 +223,22 @@ describe('runBackup', () => {
     await settle(runBackup({}, phone.d));
     expect(phone.calls[0].request.url).toBe('https://b.example/kqp-backup/upload/v1.1.0/app');
     const bad = deps([], { settings: () => ({ endpoint: 'file:///srv/backup', key: settings.key }) });
-    expect(await settle(runBackup({ force: true }, bad.d))).toEqual({ ok: false, skipped: false, reason: '备份主地址必须使用 HTTPS' });
+    expect(await settle(runBackup({ force: true }, bad.d))).toEqual({
+      ok: false,
+      skipped: false,
+      reason: '备份主地址必须使用 HTTPS',
+    });
   });
 
   it('a stored state that is not JSON reads as the defaults', async () => {
     localKeys.set(key(), '{broken');
-    expect(loadBackupState()).toEqual({ lastSuccessAt: null, lastAttemptAt: null, lastError: null, lastName: null, successCount: 0 });
+    expect(loadBackupState()).toEqual({
+      lastSuccessAt: null,
+      lastAttemptAt: null,
+      lastError: null,
+      lastName: null,
+      successCount: 0,
+    });
     const { d } = deps([{ status: 200, text: '{}' }]);
     expect((await settle(runBackup({}, d))).ok).toBe(true);
     expect(loadBackupState().successCount).toBe(1);
@@ -198,13 +249,26 @@ describe('downloadLatestBackup', () => {
   it('asks for the latest address with the key and parses the body', async () => {
     const { d, calls } = deps([{ status: 200, text: JSON.stringify(doc) }]);
     expect(await settle(downloadLatestBackup(d))).toEqual(doc);
-    expect(calls[0].request).toMatchObject({ method: 'GET', url: `https://b.example/kqp-backup/latest/v1.1.0/pc?token=${settings.key}` });
+    expect(calls[0].request).toMatchObject({
+      method: 'GET',
+      url: `https://b.example/kqp-backup/latest/v1.1.0/pc?token=${settings.key}`,
+    });
   });
   it.each([
     ['not configured', [], { settings: () => null }, '当前构建未配置备份口令'],
-    ['404 from the service', [{ status: 404, text: '{"error":"这个版本和平台还没有备份"}' }], {}, 'HTTP 404 · {"error":"这个版本和平台还没有备份"}'],
+    [
+      '404 from the service',
+      [{ status: 404, text: '{"error":"这个版本和平台还没有备份"}' }],
+      {},
+      'HTTP 404 · {"error":"这个版本和平台还没有备份"}',
+    ],
     ['a body that is not JSON', [{ status: 200, text: 'oops' }], {}, /JSON/],
-    ['no network three times', [new Error('a'), new Error('b'), new Error('网络请求失败：Connection refused')], {}, '网络请求失败：Connection refused'],
+    [
+      'no network three times',
+      [new Error('a'), new Error('b'), new Error('网络请求失败：Connection refused')],
+      {},
+      '网络请求失败：Connection refused',
+    ],
   ])('%s fails', async (_note, steps, more, message) => {
     const { d } = deps(steps as Step[], more as Partial<BackupDeps>);
     await expect(settle(downloadLatestBackup(d))).rejects.toThrow(message);

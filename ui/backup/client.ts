@@ -81,9 +81,7 @@ export function setBackupExportSource(source: BackupDeps['exportDocument']): voi
 
 function depsOf(overrides: Partial<BackupDeps>): BackupDeps {
   const exportDocument =
-    overrides.exportDocument ??
-    exportSource ??
-    (() => Promise.reject(new Error('导出功能还没有接入，无法备份')));
+    overrides.exportDocument ?? exportSource ?? (() => Promise.reject(new Error('导出功能还没有接入，无法备份')));
   return { ...defaults, ...overrides, exportDocument };
 }
 

@@ -19,7 +19,7 @@ export async function sendBackupRequest(
   if (!/^https:\/\//i.test(request.url)) throw new Error(kNotHttps);
   const { attempts, attemptTimeoutMs } = backupConstants();
   let last: unknown = null;
-  for (let made = 0; made < attempts; ) {
+  for (let made = 0; made < attempts;) {
     try {
       return await transport({ ...request, timeoutMs: attemptTimeoutMs });
     } catch (e) {

@@ -57,5 +57,4 @@ const fetchTransport: Transport = async (request) => {
 };
 
 /** The transport of this platform. */
-export const platformTransport: Transport = (request) =>
-  isHostPresent() ? hostTransport(request) : fetchTransport(request);
+export const platformTransport: Transport = (request) => (isHostPresent() ? hostTransport(request) : fetchTransport(request));

@@ -35,7 +35,28 @@ function benchDocument(count: number): object {
   return { format: 'kq-almanac-kb', version: 1, sources: sources.map((text, k) => ({ id: `src.00${k + 1}`, text })), records };
 }
 
-const typed = ['7', '77', '7', '', '门', '门口', '门口麻', '门口麻雀', '门口', '', '雨', '雨天', '天下雨', '', '2', '27', '27号', '', '白鹭飞', ''];
+const typed = [
+  '7',
+  '77',
+  '7',
+  '',
+  '门',
+  '门口',
+  '门口麻',
+  '门口麻雀',
+  '门口',
+  '',
+  '雨',
+  '雨天',
+  '天下雨',
+  '',
+  '2',
+  '27',
+  '27号',
+  '',
+  '白鹭飞',
+  '',
+];
 const figures: Record<string, number[]> = {};
 const note = (name: string, value: number) => (figures[name] ??= []).push(value);
 const stats = (xs: number[]) => {
@@ -49,14 +70,22 @@ let browser: Browser;
 function createFile(name: string, content: object): Promise<void> {
   const text = JSON.stringify({ name, content });
   return new Promise((done, fail) => {
-    const req = request(`${service.origin}/kqp-backup/editor/api/files`, {
-      method: 'POST',
-      ca: readFileSync(service.certFile),
-      headers: { 'X-Edit-Token': testPassphrase, 'Content-Type': 'application/json', 'Content-Length': Buffer.byteLength(text) },
-    }, (res) => {
-      res.resume();
-      res.on('end', () => (res.statusCode === 201 ? done() : fail(new Error(`create ${name}: ${res.statusCode}`))));
-    });
+    const req = request(
+      `${service.origin}/kqp-backup/editor/api/files`,
+      {
+        method: 'POST',
+        ca: readFileSync(service.certFile),
+        headers: {
+          'X-Edit-Token': testPassphrase,
+          'Content-Type': 'application/json',
+          'Content-Length': Buffer.byteLength(text),
+        },
+      },
+      (res) => {
+        res.resume();
+        res.on('end', () => (res.statusCode === 201 ? done() : fail(new Error(`create ${name}: ${res.statusCode}`))));
+      },
+    );
     req.on('error', fail);
     req.end(text);
   });

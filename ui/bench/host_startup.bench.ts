@@ -6,7 +6,19 @@
 //   xvfb-run -a dbus-run-session -- npx vitest bench --run --config bench/vitest.bench.config.ts bench/host_startup.bench.ts
 // with VEYDRA_AUTOMATION_HOST pointing at build/host/veydra-automation (built after `npm run build -w ui`).
 import { execSync } from 'node:child_process';
-import { closeSync, existsSync, readFileSync, fsyncSync, mkdirSync, mkdtempSync, openSync, renameSync, rmSync, writeFileSync, writeSync } from 'node:fs';
+import {
+  closeSync,
+  existsSync,
+  readFileSync,
+  fsyncSync,
+  mkdirSync,
+  mkdtempSync,
+  openSync,
+  renameSync,
+  rmSync,
+  writeFileSync,
+  writeSync,
+} from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { afterAll, bench, describe } from 'vitest';
@@ -57,7 +69,9 @@ afterAll(() => {
       const xs = runs.map((r) => r[k]).filter((x): x is number => typeof x === 'number' && !Number.isNaN(x));
       return xs.length ? [...xs].sort((a, b) => a - b)[xs.length >> 1].toFixed(0) : '—';
     };
-    console.log(`  ${String(count).padStart(6)} records: first paint ${m('paint')}, store loaded ${m('storeReady')}, frame ${m('frame')}  (${runs.length} runs, opened on ${runs[0].hash})`);
+    console.log(
+      `  ${String(count).padStart(6)} records: first paint ${m('paint')}, store loaded ${m('storeReady')}, frame ${m('frame')}  (${runs.length} runs, opened on ${runs[0].hash})`,
+    );
   }
   for (const line of saves) console.log(line);
   for (const line of peaks) console.log(line);
@@ -128,7 +142,9 @@ for (const count of [1_000, 20_000]) {
           if (typeof saveMs === 'string') throw new Error(saveMs);
           const bytes = Buffer.from(benchStoreText(count), 'utf8');
           const plain = plainWriteMs(join(home, 'plain.json'), bytes);
-          saves.push(`  ${String(count).padStart(6)} records (${(bytes.length / 1e6).toFixed(1)} MB): save_store through the bridge ${saveMs.toFixed(1)} ms, plain write + flush + rename ${plain.toFixed(1)} ms, ratio ${(saveMs / plain).toFixed(2)}`);
+          saves.push(
+            `  ${String(count).padStart(6)} records (${(bytes.length / 1e6).toFixed(1)} MB): save_store through the bridge ${saveMs.toFixed(1)} ms, plain write + flush + rename ${plain.toFixed(1)} ms, ratio ${(saveMs / plain).toFixed(2)}`,
+          );
         } finally {
           await host.close();
         }
@@ -153,7 +169,9 @@ describe('a store of about 200 MB', () => {
       const host = await startDrivenHost({ binary, dataHome: home, localStorage: await seedingDoneMarkers() });
       const opened = performance.now();
       try {
-        const waiting = await host.execute("return document.querySelector('.storage-error--waiting') !== null || performance.getEntriesByName('veydra:frame').length > 0");
+        const waiting = await host.execute(
+          "return document.querySelector('.storage-error--waiting') !== null || performance.getEntriesByName('veydra:frame').length > 0",
+        );
         // Polled from here: the page may be busy longer than a script may wait.
         let shown = '';
         while (performance.now() - opened < 180_000) {

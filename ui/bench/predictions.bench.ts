@@ -29,15 +29,31 @@ function store(count: number): string {
           : null;
     const at = new Date(Date.UTC(2020, 0, 1, 12) + i * 10_800_000).toISOString();
     records.push({
-      id: `rec.${String(100000 + i)}`, content: `第 ${i} 条：门口${shu}只鸟从${rnd(9) + 1}位飞来`, source, shu,
-      occurred_at: i % 6 === 0 ? null : at, occurred_precision: 'minute', derivation: null,
-      tag_ids: [], symbol_ids: [], gua_ids: [], created_at: at, updated_at: at, deleted_at: null,
+      id: `rec.${String(100000 + i)}`,
+      content: `第 ${i} 条：门口${shu}只鸟从${rnd(9) + 1}位飞来`,
+      source,
+      shu,
+      occurred_at: i % 6 === 0 ? null : at,
+      occurred_precision: 'minute',
+      derivation: null,
+      tag_ids: [],
+      symbol_ids: [],
+      gua_ids: [],
+      created_at: at,
+      updated_at: at,
+      deleted_at: null,
     });
   }
   return JSON.stringify({ format: 'kq-almanac-store', version: 1, records, tags: [], updated_at: '2026-01-01T00:00:00.000Z' });
 }
 
-const prediction = { id: 'pred.bench', type: 'aomen', flat: [5, 12, 23, 34, 45, 6], special: [7], created_at: '2026-12-01T06:00:00.000Z' };
+const prediction = {
+  id: 'pred.bench',
+  type: 'aomen',
+  flat: [5, 12, 23, 34, 45, 6],
+  special: [7],
+  created_at: '2026-12-01T06:00:00.000Z',
+};
 const figures: Record<string, number[]> = {};
 const note = (name: string, value: number) => (figures[name] ??= []).push(value);
 
@@ -100,20 +116,48 @@ describe('20,000 records', () => {
       const { page } = app;
       try {
         await page.waitForFunction(() => performance.getEntriesByName('veydra:prediction-candidates').length > 0);
-        note('candidate handle build', await page.evaluate(() => performance.getEntriesByName('veydra:prediction-candidates')[0].duration));
+        note(
+          'candidate handle build',
+          await page.evaluate(() => performance.getEntriesByName('veydra:prediction-candidates')[0].duration),
+        );
         for (let round = 0; round < 10; round++) {
           note(
             'open the detail',
-            await timed(page, "document.querySelector('.predrow__open').click()", "document.querySelectorAll('.predsec__count').length === 7 && !document.querySelector('.predsec__count').textContent.includes('读取')"),
+            await timed(
+              page,
+              "document.querySelector('.predrow__open').click()",
+              "document.querySelectorAll('.predsec__count').length === 7 && !document.querySelector('.predsec__count').textContent.includes('读取')",
+            ),
           );
           if (round === 0) {
             const counts = await page.locator('.predsec__count').allTextContents();
-            note('candidates of the 7 numbers', counts.reduce((a, t) => a + (Number.parseInt(t, 10) || 0), 0));
+            note(
+              'candidates of the 7 numbers',
+              counts.reduce((a, t) => a + (Number.parseInt(t, 10) || 0), 0),
+            );
           }
           await page.locator('.predsec__head').first().click();
-          note('choose a record', await timed(page, "document.querySelector('.predcard .btn--primary').click()", "document.querySelector('.predcard--chosen') !== null"));
-          note('clear the choice', await timed(page, "document.querySelector('.predcard__again').click()", "document.querySelector('.predcard--chosen') === null && document.querySelectorAll('.predcard').length > 1"));
-          await timed(page, "[...document.querySelectorAll('.preddetail__nav')][0].click()", "document.querySelector('.predrows') !== null");
+          note(
+            'choose a record',
+            await timed(
+              page,
+              "document.querySelector('.predcard .btn--primary').click()",
+              "document.querySelector('.predcard--chosen') !== null",
+            ),
+          );
+          note(
+            'clear the choice',
+            await timed(
+              page,
+              "document.querySelector('.predcard__again').click()",
+              "document.querySelector('.predcard--chosen') === null && document.querySelectorAll('.predcard').length > 1",
+            ),
+          );
+          await timed(
+            page,
+            "[...document.querySelectorAll('.preddetail__nav')][0].click()",
+            "document.querySelector('.predrows') !== null",
+          );
         }
       } finally {
         await app.close();

@@ -1,6 +1,11 @@
 // Store documents of a given size for the benchmarks: rows shaped like real
 // observations (about 550 bytes of JSON each, so 20,000 rows are about 11 MB).
-const phrases = ['马路对面飞向三位两只鸟', '走到跟前二位楼顶停了一只鸟', '前面九位飞来，两只白鹭鸟', '从二位飞来7位，为跟前为27号'];
+const phrases = [
+  '马路对面飞向三位两只鸟',
+  '走到跟前二位楼顶停了一只鸟',
+  '前面九位飞来，两只白鹭鸟',
+  '从二位飞来7位，为跟前为27号',
+];
 
 export function benchRecords(count: number): Record<string, unknown>[] {
   const rows: Record<string, unknown>[] = [];
@@ -12,7 +17,7 @@ export function benchRecords(count: number): Record<string, unknown>[] {
     rows.push({
       id: `rec.${i.toString(16).padStart(8, '0')}-0000-4000-8000-000000000000`,
       content,
-      source: `澳术平码 ${String(i % 49 + 1).padStart(2, '0')}`,
+      source: `澳术平码 ${String((i % 49) + 1).padStart(2, '0')}`,
       shu: i % 101,
       occurred_at: i % 3 === 0 ? null : at.slice(0, 11) + '12:00:00.000Z',
       occurred_precision: 'day',
@@ -38,7 +43,23 @@ export function benchStoreText(count: number): string {
   });
 }
 
-const pieces = ['马路对面', '飞向三位', '两只鸟', '走到跟前', '楼顶停了', '一只鸟', '前面九位', '飞来，', '白鹭', '从二位', '飞走了', '门口', '喜鹊', '7位', '27号'];
+const pieces = [
+  '马路对面',
+  '飞向三位',
+  '两只鸟',
+  '走到跟前',
+  '楼顶停了',
+  '一只鸟',
+  '前面九位',
+  '飞来，',
+  '白鹭',
+  '从二位',
+  '飞走了',
+  '门口',
+  '喜鹊',
+  '7位',
+  '27号',
+];
 const types = ['澳术', '香术', '福术', '体术', '澳门', '香港', '大乐透'];
 const p2 = (n: number) => String(n).padStart(2, '0');
 
@@ -59,7 +80,8 @@ export function mixedStore(count: number): string {
     const kind = rnd(10);
     let source: string | null;
     if (kind < 4) source = `${types[rnd(4)]}${rnd(2) ? '平码' : '特码'} ${p2(shu)}`;
-    else if (kind < 7) source = `${types[rnd(7)]} ${Array.from({ length: 7 }, (_, k) => p2(k === 3 ? shu : rnd(49) + 1)).join('.')}`;
+    else if (kind < 7)
+      source = `${types[rnd(7)]} ${Array.from({ length: 7 }, (_, k) => p2(k === 3 ? shu : rnd(49) + 1)).join('.')}`;
     else if (kind < 9) source = null;
     else source = '随手记的一句话';
     const before = records[records.length - 1]?.source;
@@ -67,11 +89,21 @@ export function mixedStore(count: number): string {
       source = before;
       shu = Number(before.split(' ')[1].split('.')[0]);
     }
-    const at = new Date(Date.UTC(2020, 0, 1, 12) + i * 86_400_000 / 8).toISOString().slice(0, 11) + '12:00:00.000Z';
+    const at = new Date(Date.UTC(2020, 0, 1, 12) + (i * 86_400_000) / 8).toISOString().slice(0, 11) + '12:00:00.000Z';
     records.push({
-      id: `rec.${String(100000 + i)}`, content, source, shu,
-      occurred_at: i % 5 === 0 ? null : at, occurred_precision: 'day', derivation: null,
-      tag_ids: [], symbol_ids: [], gua_ids: [], created_at: at, updated_at: at, deleted_at: null,
+      id: `rec.${String(100000 + i)}`,
+      content,
+      source,
+      shu,
+      occurred_at: i % 5 === 0 ? null : at,
+      occurred_precision: 'day',
+      derivation: null,
+      tag_ids: [],
+      symbol_ids: [],
+      gua_ids: [],
+      created_at: at,
+      updated_at: at,
+      deleted_at: null,
     });
   }
   return JSON.stringify({ format: 'kq-almanac-store', version: 1, records, tags: [], updated_at: '2026-01-01T00:00:00.000Z' });

@@ -29,13 +29,19 @@ afterAll(() => {
   for (const [label, runs] of seen) {
     const frame = median(runs.map((r) => r.frame));
     frames.set(label, frame);
-    console.log(`  ${label.padEnd(34)} store loaded ${median(runs.map((r) => r.storeReady)).toFixed(0).padStart(5)}, frame ${frame.toFixed(0).padStart(5)}  (${runs.length} runs)`);
+    console.log(
+      `  ${label.padEnd(34)} store loaded ${median(runs.map((r) => r.storeReady))
+        .toFixed(0)
+        .padStart(5)}, frame ${frame.toFixed(0).padStart(5)}  (${runs.length} runs)`,
+    );
   }
   for (const where of ['Chromium', 'host']) {
     const first = frames.get(`${where}: first start`);
     const later = frames.get(`${where}: later start`);
     if (first !== undefined && later !== undefined)
-      console.log(`  ${where}: seeding adds ${(first - later).toFixed(0)} ms to the first frame (ratio ${(first / later).toFixed(2)})`);
+      console.log(
+        `  ${where}: seeding adds ${(first - later).toFixed(0)} ms to the first frame (ratio ${(first / later).toFixed(2)})`,
+      );
   }
   for (const line of notes) console.log(line);
   for (const h of homes) rmSync(h, { recursive: true, force: true });
@@ -57,8 +63,16 @@ async function browserStart(label: string, firstStart: boolean): Promise<void> {
 }
 
 describe('Chromium', () => {
-  bench('first start of a fresh profile', () => browserStart('Chromium: first start', true), { iterations: 7, time: 0, warmupIterations: 1 });
-  bench('later start (markers set)', () => browserStart('Chromium: later start', false), { iterations: 7, time: 0, warmupIterations: 1 });
+  bench('first start of a fresh profile', () => browserStart('Chromium: first start', true), {
+    iterations: 7,
+    time: 0,
+    warmupIterations: 1,
+  });
+  bench('later start (markers set)', () => browserStart('Chromium: later start', false), {
+    iterations: 7,
+    time: 0,
+    warmupIterations: 1,
+  });
 });
 
 const binary = resolve(process.env.VEYDRA_AUTOMATION_HOST ?? '../build/host/veydra-automation');
@@ -75,7 +89,11 @@ async function hostStart(label: string, firstStart: boolean): Promise<void> {
   // A new data folder every time: each run is a fresh installation.
   const home = mkdtempSync(join(tmpdir(), 'veydra-seed-bench-'));
   homes.push(home);
-  const host = await startDrivenHost({ binary, dataHome: home, localStorage: firstStart ? undefined : await seedingDoneMarkers() });
+  const host = await startDrivenHost({
+    binary,
+    dataHome: home,
+    localStorage: firstStart ? undefined : await seedingDoneMarkers(),
+  });
   try {
     note(label, (await host.executeAsync(hostMarks)) as Marks);
   } finally {
@@ -88,8 +106,16 @@ async function hostStart(label: string, firstStart: boolean): Promise<void> {
 
 if (existsSync(binary) && process.env.DISPLAY) {
   describe('inside the host', () => {
-    bench('first start of a fresh data folder', () => hostStart('host: first start', true), { iterations: 5, time: 0, warmupIterations: 1 });
-    bench('later start (markers set)', () => hostStart('host: later start', false), { iterations: 5, time: 0, warmupIterations: 1 });
+    bench('first start of a fresh data folder', () => hostStart('host: first start', true), {
+      iterations: 5,
+      time: 0,
+      warmupIterations: 1,
+    });
+    bench('later start (markers set)', () => hostStart('host: later start', false), {
+      iterations: 5,
+      time: 0,
+      warmupIterations: 1,
+    });
   });
 } else {
   notes.push(`  host: not measured (needs a display and the automation build at ${binary}, or VEYDRA_AUTOMATION_HOST)`);

@@ -56,7 +56,9 @@ afterAll(() => {
   console.log('start-up in Chromium, medians from navigation start (ms)');
   for (const [count, runs] of seen) {
     const m = (k: keyof Marks) => median(runs.map((r) => r[k])).toFixed(0);
-    console.log(`  ${String(count).padStart(6)} records: first paint ${m('paint')}, store loaded ${m('storeReady')}, frame ${m('frame')}  (${runs.length} runs)`);
+    console.log(
+      `  ${String(count).padStart(6)} records: first paint ${m('paint')}, store loaded ${m('storeReady')}, frame ${m('frame')}  (${runs.length} runs)`,
+    );
   }
 });
 

@@ -69,7 +69,9 @@ async function prepare(count: number) {
   const bytes = Buffer.from(doc, 'utf8');
   const encodeMs = performance.now() - t3;
   console.log(`${count} records: first save of the run (builds every row's text) ${firstSave.toFixed(1)} ms`);
-  console.log(`${count} records: document text after a change ${textMs.toFixed(1)} ms, UTF-8 encoding ${encodeMs.toFixed(1)} ms (${(bytes.length / 1e6).toFixed(1)} MB)`);
+  console.log(
+    `${count} records: document text after a change ${textMs.toFixed(1)} ms, UTF-8 encoding ${encodeMs.toFixed(1)} ms (${(bytes.length / 1e6).toFixed(1)} MB)`,
+  );
   return { store, file, target, bytes };
 }
 

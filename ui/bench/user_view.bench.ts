@@ -40,7 +40,9 @@ afterAll(() => {
   for (const [key, xs] of figures) {
     const [count, name] = key.split('\t');
     const line = { count: Number(count), name, median: quantile(xs, 0.5), p95: quantile(xs, 0.95), samples: xs.length };
-    console.log(`  ${count.padStart(6)}  ${name.padEnd(40)} median ${line.median.toFixed(1)}, p95 ${line.p95.toFixed(1)}  (${xs.length})`);
+    console.log(
+      `  ${count.padStart(6)}  ${name.padEnd(40)} median ${line.median.toFixed(1)}, p95 ${line.p95.toFixed(1)}  (${xs.length})`,
+    );
     if (out) appendFileSync(out, JSON.stringify({ source: 'chromium', ...line }) + '\n');
   }
 });
@@ -115,7 +117,28 @@ const installKeyClock = () => {
   document.addEventListener('beforeinput', start, true);
 };
 
-const typed = ['0', '05', '05 ', '05 鸟', '05 鸟飞', '05 鸟', '05 ', '05', '0', '', '飞', '飞走', '飞走 ', '飞走 1', '飞走 12', '门', '门口', '门口喜', '1', '12'];
+const typed = [
+  '0',
+  '05',
+  '05 ',
+  '05 鸟',
+  '05 鸟飞',
+  '05 鸟',
+  '05 ',
+  '05',
+  '0',
+  '',
+  '飞',
+  '飞走',
+  '飞走 ',
+  '飞走 1',
+  '飞走 12',
+  '门',
+  '门口',
+  '门口喜',
+  '1',
+  '12',
+];
 
 /** Real key events from one query to the next: backspaces, then the new characters. */
 async function typeSequence(page: Page): Promise<number[]> {
@@ -160,7 +183,10 @@ async function plainInputKeys(): Promise<number[]> {
 async function searchKeys(text: string, hash: '#/' | '#/pc'): Promise<number[]> {
   const app = await openStore(hash, text, hash === '#/pc');
   try {
-    await app.page.locator(hash === '#/pc' ? '.rtable' : '.numsection').first().waitFor({ timeout: 120_000 });
+    await app.page
+      .locator(hash === '#/pc' ? '.rtable' : '.numsection')
+      .first()
+      .waitFor({ timeout: 120_000 });
     await app.page.getByRole('button', { name: '打开号码搜索' }).click();
     await app.page.locator('.sheet__field input').focus();
     return await typeSequence(app.page);
@@ -178,7 +204,15 @@ function clickToFrame(page: Page, selector: string, done: string): Promise<numbe
         const target = document.querySelector<HTMLElement>(selector);
         if (!target) return reject(new Error(`nothing at ${selector}`));
         const check = new Function(`return (${done});`) as () => boolean;
-        setTimeout(() => reject(new Error(`not done after 60 s: ${done}; ${document.querySelector(".pc__dialog")?.textContent ?? "no dialog"} / ${document.querySelector(".pc__drawer")?.textContent ?? "no drawer"}`)), 60_000);
+        setTimeout(
+          () =>
+            reject(
+              new Error(
+                `not done after 60 s: ${done}; ${document.querySelector('.pc__dialog')?.textContent ?? 'no dialog'} / ${document.querySelector('.pc__drawer')?.textContent ?? 'no drawer'}`,
+              ),
+            ),
+          60_000,
+        );
         target.addEventListener(
           'click',
           (e) => {
@@ -267,8 +301,12 @@ function rawWrites(text: string, times: number): number[] {
 function linkedIds(text: string, n: number): string[] {
   const rows = (JSON.parse(text) as { records: { id: string; source: string | null; shu: number }[] }).records;
   const bySource = new Map<string, Set<number>>();
-  for (const r of rows) if (r.source && r.source.includes('.')) bySource.set(r.source, (bySource.get(r.source) ?? new Set()).add(r.shu));
-  return rows.filter((r) => r.source && (bySource.get(r.source)?.size ?? 0) > 1).slice(0, n).map((r) => r.id);
+  for (const r of rows)
+    if (r.source && r.source.includes('.')) bySource.set(r.source, (bySource.get(r.source) ?? new Set()).add(r.shu));
+  return rows
+    .filter((r) => r.source && (bySource.get(r.source)?.size ?? 0) > 1)
+    .slice(0, n)
+    .map((r) => r.id);
 }
 
 async function detailOpens(text: string, times: number): Promise<number[]> {
@@ -339,10 +377,14 @@ for (const count of counts) {
       }),
       { iterations: 2, time: 0, warmupIterations: 0 },
     );
-    bench(`detail open (${count})`, said(async () => note(count, 'detail open to links painted', await detailOpens(text, 5))), {
-      iterations: 1,
-      time: 0,
-      warmupIterations: 0,
-    });
+    bench(
+      `detail open (${count})`,
+      said(async () => note(count, 'detail open to links painted', await detailOpens(text, 5))),
+      {
+        iterations: 1,
+        time: 0,
+        warmupIterations: 0,
+      },
+    );
   });
 }

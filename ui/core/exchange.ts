@@ -96,9 +96,8 @@ export function parseImportText(text: string, names: KnownNames | null, now: str
   return valueOf<ImportPlan>(answerInCore(module.parseImportTextBytes(at, length, JSON.stringify(options))));
 }
 
-export const parseImportDate = (
-  text: string,
-): { occurred_at: string; occurred_precision: 'day' | 'minute' } | null => callCore('parseImportDate', { text });
+export const parseImportDate = (text: string): { occurred_at: string; occurred_precision: 'day' | 'minute' } | null =>
+  callCore('parseImportDate', { text });
 
 /** Every distinct tag name of the rows, for ensureTagsByName. */
 export const importTagNames = (rows: readonly ImportRow[]): string[] => callCore('importTagNames', { rows });

@@ -53,7 +53,18 @@ describe('the runner', () => {
     expect(tables.map((t) => t.name)).toContain('search.json');
   });
   it('expands generated arguments', () => {
-    expect(expandArgs({ a: { $repeat: [['x', 3], ['鸟', 2]] }, b: [{ $number: 'NaN' }], c: { d: 1 } })).toEqual({
+    expect(
+      expandArgs({
+        a: {
+          $repeat: [
+            ['x', 3],
+            ['鸟', 2],
+          ],
+        },
+        b: [{ $number: 'NaN' }],
+        c: { d: 1 },
+      }),
+    ).toEqual({
       a: 'xxx鸟鸟',
       b: [NaN],
       c: { d: 1 },

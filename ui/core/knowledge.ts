@@ -72,8 +72,14 @@ interface Lookups {
   knownSymbols: string[];
   knownGuas: string[];
 }
-let lookups: { symbolNames: Map<string, string>; guaNames: Map<string, string>; symbolIds: Map<string, string>;
-  guaIds: Map<string, string>; knownSymbols: Set<string>; knownGuas: Set<string> } | null = null;
+let lookups: {
+  symbolNames: Map<string, string>;
+  guaNames: Map<string, string>;
+  symbolIds: Map<string, string>;
+  guaIds: Map<string, string>;
+  knownSymbols: Set<string>;
+  knownGuas: Set<string>;
+} | null = null;
 function tables() {
   if (!lookups) {
     const l = callCore<Lookups>('knowledgeLookups');
@@ -107,8 +113,7 @@ function carrier(this: unknown, _key: string, value: unknown): unknown {
     const units = Array.from({ length: value.length }, (_, i) => value.charCodeAt(i));
     return { [marker]: 'string', units };
   }
-  if (typeof value === 'function' || typeof value === 'symbol' || typeof value === 'bigint')
-    return { [marker]: typeof value };
+  if (typeof value === 'function' || typeof value === 'symbol' || typeof value === 'bigint') return { [marker]: typeof value };
   // A key with a lone surrogate cannot be a JSON key: the object travels as its member list.
   if (value !== null && typeof value === 'object' && !Array.isArray(value)) {
     const keys = Object.keys(value);
@@ -175,7 +180,8 @@ export interface ReferenceGua {
 
 let entries: { palaces: ReferencePalace[]; gua: ReferenceGua[] } | null = null;
 /** The rows of the reference screen, in document order. */
-export const referenceEntries = () => (entries ??= callCore<{ palaces: ReferencePalace[]; gua: ReferenceGua[] }>('referenceEntries'));
+export const referenceEntries = () =>
+  (entries ??= callCore<{ palaces: ReferencePalace[]; gua: ReferenceGua[] }>('referenceEntries'));
 
 export type SearchHitKind = 'palace' | 'bagua' | 'hexagram' | 'figure';
 export interface SearchHit {
@@ -200,7 +206,7 @@ const collator = new Intl.Collator('zh-Hans-CN');
 export function referenceSearch(query: string, figures: readonly FigureText[]): SearchHit[] {
   const hits = callCore<SearchHit[]>('referenceSearch', { query, figures });
   const out: SearchHit[] = [];
-  for (let start = 0; start < hits.length; ) {
+  for (let start = 0; start < hits.length;) {
     let end = start + 1;
     while (end < hits.length && hits[end].score === hits[start].score && hits[end].kind === hits[start].kind) end++;
     out.push(...hits.slice(start, end).sort((a, b) => collator.compare(a.name, b.name)));

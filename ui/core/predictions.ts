@@ -62,7 +62,8 @@ export const predictionTypeRule = (type: string): PredictionTypeRule | undefined
 
 let keys: { predictions: string; choices: string } | null = null;
 /** The stored keys before the deployment suffix. */
-export const predictionKeys = (): { predictions: string; choices: string } => (keys ??= callCore<{ predictions: string; choices: string }>('predictionKeys'));
+export const predictionKeys = (): { predictions: string; choices: string } =>
+  (keys ??= callCore<{ predictions: string; choices: string }>('predictionKeys'));
 
 /** null when the numbers fit the type, else the first failing rule's message. */
 export const checkPredictionNumbers = (type: LotteryTypeKey, flat: number[], special: number[]): string | null =>
@@ -72,21 +73,17 @@ export const formatPredictionNumbers = (prediction: Prediction): { flat: string[
   callCore('formatPredictionNumbers', { prediction });
 
 /** "02 03 04 05 06 10 --- 12" */
-export const predictionNumbersLine = (prediction: Prediction): string =>
-  callCore('predictionNumbersLine', { prediction });
+export const predictionNumbersLine = (prediction: Prediction): string => callCore('predictionNumbersLine', { prediction });
 
 /** Local "YYYY-MM-DD HH:mm", and without the year when it is the current one. */
 export const predictionTimes = (timestamp: string, nowMs: number = Date.now()): { full: string; short: string } =>
   callCore('predictionTimes', { timestamp, now: nowMs });
 
-export const newPredictionId = (nowMs: number, counter: number): string =>
-  callCore('newPredictionId', { now: nowMs, counter });
+export const newPredictionId = (nowMs: number, counter: number): string => callCore('newPredictionId', { now: nowMs, counter });
 
 export const allPredictions = (stored: string | null): Prediction[] => callCore('allPredictions', { stored });
-export const allChoices = (storedChoices: string | null): PredictionChoices =>
-  callCore('allChoices', { storedChoices });
-export const predictionsWithChoices = (texts: StoredTexts): PredictionWithChoices[] =>
-  callCore('predictionsWithChoices', texts);
+export const allChoices = (storedChoices: string | null): PredictionChoices => callCore('allChoices', { storedChoices });
+export const predictionsWithChoices = (texts: StoredTexts): PredictionWithChoices[] => callCore('predictionsWithChoices', texts);
 
 export type Checked<T> = ({ ok: true } & T) | { ok: false; error: string };
 

@@ -5,11 +5,9 @@ import { callCore, coreModule, CoreError, valueOf } from './index';
 export type ContentCheck = 'ok' | 'empty' | 'too-long';
 export type ShuCheck = 'ok' | 'not-integer' | 'out-of-range';
 
-export const validateContent = (content: string): ContentCheck =>
-  callCore('validateContent', { content });
+export const validateContent = (content: string): ContentCheck => callCore('validateContent', { content });
 /** The content's length as the form's counter shows it, and the most allowed. */
-export const contentLength = (content: string): { count: number; max: number } =>
-  callCore('contentLength', { content });
+export const contentLength = (content: string): { count: number; max: number } => callCore('contentLength', { content });
 export const validateShu = (value: unknown): ShuCheck => callCore('validateShu', { value: value ?? null });
 export const parseShu = (value: unknown): number | null => callCore('parseShu', { value: value ?? null });
 
@@ -27,16 +25,14 @@ let messages: RecordMessages | null = null;
 export const recordMessages = (): RecordMessages => (messages ??= callCore<RecordMessages>('recordMessages'));
 
 /** Ids of the given rows in the standard order (newest first). */
-export const sortRecordIds = (records: readonly object[]): string[] =>
-  callCore('sortRecordIds', { records });
+export const sortRecordIds = (records: readonly object[]): string[] => callCore('sortRecordIds', { records });
 
 /** "" when the parsed value is a store document, else the message for `label`. */
 export const storeEnvelopeError = (value: unknown, label: string): string =>
   callCore('storeEnvelopeError', { value: envelopeOnly(value), label });
 
-export const storeMessages = (
-  label: string,
-): { notJson: string; notStore: string; tooDeep: string; maxDepth: number } => callCore('storeMessages', { label });
+export const storeMessages = (label: string): { notJson: string; notStore: string; tooDeep: string; maxDepth: number } =>
+  callCore('storeMessages', { label });
 
 /** How a value JSON.parse made reads as a store file: good, bad, or a newer program's. */
 export const storeReading = (value: unknown, label: string): FileReading =>
@@ -48,10 +44,8 @@ export interface FileReading {
   message?: string;
 }
 export type StoreLoadChoice = 'use-store' | 'use-backup' | 'fresh' | 'fail' | 'need-backup';
-export const decideStoreLoad = (
-  store: FileReading,
-  backup: FileReading | null,
-): { choice: StoreLoadChoice; error: string } => callCore('decideStoreLoad', { store, backup });
+export const decideStoreLoad = (store: FileReading, backup: FileReading | null): { choice: StoreLoadChoice; error: string } =>
+  callCore('decideStoreLoad', { store, backup });
 
 // The envelope check looks at five members only; sending the whole record list
 // across the boundary would cost a full serialisation of the store.
@@ -102,9 +96,7 @@ export function standardOrder(rows: readonly unknown[]): number[] {
 export function liveOrder(rows: readonly unknown[]): number[] {
   if (rows.length === 0) return [];
   const module = coreModule() as { liveRecordOrderPacked: (packed: string) => string };
-  const answer = module.liveRecordOrderPacked(
-    packRows(rows, (r) => [r.occurred_at, r.created_at, r.id, r.deleted_at]),
-  );
+  const answer = module.liveRecordOrderPacked(packRows(rows, (r) => [r.occurred_at, r.created_at, r.id, r.deleted_at]));
   return valueOf<number[]>(answer);
 }
 
@@ -186,5 +178,4 @@ export const planTagsByName = (args: {
 export const versionSegment = (version: string): string => callCore('versionSegment', { version });
 
 /** The deployment suffix of a page path ("" for none, and for no page). */
-export const keySuffixOfPath = (path: string | null, version: string): string =>
-  callCore('keySuffix', { path, version });
+export const keySuffixOfPath = (path: string | null, version: string): string => callCore('keySuffix', { path, version });

@@ -4,12 +4,17 @@ import { fileURLToPath } from 'node:url';
 import { beforeAll, describe, expect, it } from 'vitest';
 import { coreModule, loadCore } from './index';
 import { liveOrder } from './records';
-import { createRecordIndex, highlightSegments, searchRecords, type RecordIndex, type ViewAnswer, type ViewRequest } from './search';
+import {
+  createRecordIndex,
+  highlightSegments,
+  searchRecords,
+  type RecordIndex,
+  type ViewAnswer,
+  type ViewRequest,
+} from './search';
 
 type Row = Record<string, any>;
-const table = JSON.parse(
-  readFileSync(fileURLToPath(new URL('../../core/tests/fixtures/search.json', import.meta.url)), 'utf8'),
-);
+const table = JSON.parse(readFileSync(fileURLToPath(new URL('../../core/tests/fixtures/search.json', import.meta.url)), 'utf8'));
 
 beforeAll(loadCore);
 
@@ -72,7 +77,15 @@ describe('bad input', () => {
 describe('an index changed row by row', () => {
   const times = ['2026-12-01T12:00:00.000Z', '2026-12-02T12:00:00.000Z', '2026-12-02T08:30:00.000Z', '2026-11-30T12:00:00.000Z'];
   const pieces = ['两只鸟', '飞走', '门口', '白鹭', '05', '12', '喜鹊', '飞', '走', '1', '🐦'];
-  const sources = [null, '澳术平码 05', '香术特码 12', '澳门 01.05.12.21.33.40.49', '福术 01.05.12.21.33.40+05', '体术 05.12.21.33.35+01.12', '随手记的一句话'];
+  const sources = [
+    null,
+    '澳术平码 05',
+    '香术特码 12',
+    '澳门 01.05.12.21.33.40.49',
+    '福术 01.05.12.21.33.40+05',
+    '体术 05.12.21.33.35+01.12',
+    '随手记的一句话',
+  ];
   const requests: ViewRequest[] = [
     {},
     { mode: 'rows', limit: 7 },
@@ -95,7 +108,7 @@ describe('an index changed row by row', () => {
       t = (t + Math.imul(t ^ (t >>> 7), 61 | t)) ^ t;
       return (((t ^ (t >>> 14)) >>> 0) % (n + 1)) as number;
     };
-    const pick = <T,>(xs: readonly T[]) => xs[upTo(xs.length - 1)];
+    const pick = <T>(xs: readonly T[]) => xs[upTo(xs.length - 1)];
     let next = 0;
     const fill = (r: Row) => {
       r.content = Array.from({ length: 1 + upTo(3) }, () => pick(pieces)).join('');
@@ -112,7 +125,9 @@ describe('an index changed row by row', () => {
   const byId = (v: unknown, rows: Row[]): unknown => {
     if (Array.isArray(v)) return v.map((x) => byId(x, rows));
     if (v === null || typeof v !== 'object') return v;
-    return Object.fromEntries(Object.entries(v).map(([k, x]) => [k, k === 'i' && typeof x === 'number' ? rows[x].id : byId(x, rows)]));
+    return Object.fromEntries(
+      Object.entries(v).map(([k, x]) => [k, k === 'i' && typeof x === 'number' ? rows[x].id : byId(x, rows)]),
+    );
   };
   const answers = (index: RecordIndex, rows: Row[], live: Row[]) => ({
     views: requests.map((r) => byId(index.view(r), rows)),
@@ -172,8 +187,24 @@ describe('an index changed row by row', () => {
 // as JSON, for rows of every shape.
 describe('an index loaded from packed rows', () => {
   const rows: Row[] = [
-    { id: 'rec.1', content: '两只鸟', source: '澳术平码 05', shu: 5, occurred_at: '2026-12-01T12:00:00.000Z', occurred_precision: 'day', created_at: 'c' },
-    { id: 'rec.2', content: '飞走 🐦', source: '澳门 01.05.12.21.33.40.49', shu: 12, occurred_at: '2026-12-01T08:30:00.000Z', occurred_precision: 'minute', created_at: 'c' },
+    {
+      id: 'rec.1',
+      content: '两只鸟',
+      source: '澳术平码 05',
+      shu: 5,
+      occurred_at: '2026-12-01T12:00:00.000Z',
+      occurred_precision: 'day',
+      created_at: 'c',
+    },
+    {
+      id: 'rec.2',
+      content: '飞走 🐦',
+      source: '澳门 01.05.12.21.33.40.49',
+      shu: 12,
+      occurred_at: '2026-12-01T08:30:00.000Z',
+      occurred_precision: 'minute',
+      created_at: 'c',
+    },
     { id: 'rec.3', content: 'a\uD800b 05', source: null, shu: '05', occurred_at: null, created_at: '2026-11-01T00:00:00.000Z' },
     { id: 7, content: null, source: 3, shu: 5.5, occurred_at: 1, occurred_precision: 'hour', created_at: null },
     { id: 'rec.5', content: '门口', shu: [5], deleted_at: '' },
@@ -181,15 +212,29 @@ describe('an index loaded from packed rows', () => {
     { id: 'rec.7', content: '没有数' },
     { id: 'rec.8', content: '数是空', shu: null, source: '香术特码 12' },
   ];
-  const requests: ViewRequest[] = [{}, { mode: 'rows' }, { query: '05' }, { query: '鸟 05', mode: 'rows' }, { type: 'aomen' }, { query: 'b' }];
+  const requests: ViewRequest[] = [
+    {},
+    { mode: 'rows' },
+    { query: '05' },
+    { query: '鸟 05', mode: 'rows' },
+    { type: 'aomen' },
+    { query: 'b' },
+  ];
   it('answers as the same rows read from JSON', () => {
-    type Native = { load(j: string): string; view(j: string): string; facts(i: number): string; numberIndex(): string; delete(): void };
+    type Native = {
+      load(j: string): string;
+      view(j: string): string;
+      facts(i: number): string;
+      numberIndex(): string;
+      delete(): void;
+    };
     const Ctor = (coreModule() as { RecordIndex: new () => Native }).RecordIndex;
     const fromJson = new Ctor();
     const packed = createRecordIndex(rows);
     try {
       fromJson.load(JSON.stringify(rows, (_k, v) => (typeof v === 'string' ? v.toWellFormed() : v)));
-      for (const r of requests) expect(packed.view(r), JSON.stringify(r)).toEqual(JSON.parse(fromJson.view(JSON.stringify(r))).value);
+      for (const r of requests)
+        expect(packed.view(r), JSON.stringify(r)).toEqual(JSON.parse(fromJson.view(JSON.stringify(r))).value);
       expect(packed.numberIndex()).toEqual(JSON.parse(fromJson.numberIndex()).value);
       for (let i = 0; i < rows.length; i++) expect(packed.facts(i), `facts ${i}`).toEqual(JSON.parse(fromJson.facts(i)).value);
     } finally {

@@ -27,8 +27,7 @@ export type TypeFilter = 'all' | TypeKey;
 export type RoleFilter = 'all' | RoleKey;
 
 export const splitKeywords = (query: string): Keyword[] => callCore('splitKeywords', { query });
-export const keywordTier = (record: object, keyword: string): Tier | null =>
-  callCore('keywordTier', { record, keyword });
+export const keywordTier = (record: object, keyword: string): Tier | null => callCore('keywordTier', { record, keyword });
 export const searchRecords = (records: readonly object[], query: string): { id: string; tier: Tier }[] =>
   callCore('searchRecords', { records, query });
 export const highlightSegments = (text: string, query: string): HighlightSegment[] =>
@@ -41,10 +40,7 @@ export const takeRows = (sections: { key: number; ids: string[] }[], limit: numb
 export const siblingLinks = (records: readonly object[], source: string | null): Record<string, string> =>
   callCore('siblingLinks', { records, source });
 
-export type HitStatus =
-  | { kind: 'miss' }
-  | { kind: 'role'; role: RoleKey }
-  | { kind: 'position'; position: number };
+export type HitStatus = { kind: 'miss' } | { kind: 'role'; role: RoleKey } | { kind: 'position'; position: number };
 
 export interface DrawnNumber {
   n: number;

@@ -151,7 +151,12 @@ describe('formats agree with the native build', () => {
   });
   it('gives the local wall time the JS Date gives, also after 2038', () => {
     process.env.TZ = 'America/New_York';
-    for (const [date, time] of [['2026-03-08', '02:30'], ['2026-11-01', '01:30'], ['2046-03-11', '02:15'], ['2099-07-04', '09:05']]) {
+    for (const [date, time] of [
+      ['2026-03-08', '02:30'],
+      ['2026-11-01', '01:30'],
+      ['2046-03-11', '02:15'],
+      ['2099-07-04', '09:05'],
+    ]) {
       const [y, m, d] = date.split('-').map(Number);
       const [hh, mm] = time.split(':').map(Number);
       expect(parseFormDate(date, time)).toBe(new Date(y, m - 1, d, hh, mm).toISOString());
@@ -175,7 +180,11 @@ describe('hit status words come from the core', () => {
 describe('tables come from the core', () => {
   it.each(Object.entries(fixture.tables as Record<string, unknown>))('%s', (name, expected) => {
     const wrappers: Record<string, () => unknown> = {
-      lotteryTypes, numberRoles, typeFilterChoices, roleFilterChoices, trigramRing,
+      lotteryTypes,
+      numberRoles,
+      typeFilterChoices,
+      roleFilterChoices,
+      trigramRing,
     };
     expect(wrappers[name]()).toEqual(expected);
   });

@@ -21,11 +21,32 @@ function seedStore(dataHome: string, content: string): void {
   const folder = join(dataHome, 'com.orvane.veydra');
   mkdirSync(folder, { recursive: true });
   const at = '2026-12-01T08:00:00.000Z';
-  writeFileSync(join(folder, 'store.json'), JSON.stringify({
-    format: 'kq-almanac-store', version: 1, updated_at: at, tags: [],
-    records: [{ id: 'rec.host-backup-1', content, source: '澳术平码 05', shu: 5, occurred_at: null, occurred_precision: 'day',
-      derivation: null, tag_ids: [], symbol_ids: [], gua_ids: [], created_at: at, updated_at: at, deleted_at: null }],
-  }));
+  writeFileSync(
+    join(folder, 'store.json'),
+    JSON.stringify({
+      format: 'kq-almanac-store',
+      version: 1,
+      updated_at: at,
+      tags: [],
+      records: [
+        {
+          id: 'rec.host-backup-1',
+          content,
+          source: '澳术平码 05',
+          shu: 5,
+          occurred_at: null,
+          occurred_precision: 'day',
+          derivation: null,
+          tag_ids: [],
+          symbol_ids: [],
+          gua_ids: [],
+          created_at: at,
+          updated_at: at,
+          deleted_at: null,
+        },
+      ],
+    }),
+  );
 }
 
 function pointAt(service: RunningService, trust: boolean): void {
@@ -72,45 +93,59 @@ describe.skipIf(!canRunHost || !canRunService)('backup from the desktop program'
     }
   });
 
-  it.skipIf(!canDriveDialogs)('the settings section backs up by hand and saves the latest backup through the save dialog', async () => {
-    const dataHome = join(home, 'settings');
-    seedStore(dataHome, '设置里的备份：三只白鹭');
-    pointAt(service, true);
-    const host = await startHost({ dataHome });
-    const saved = join(dataHome, 'latest.json');
-    // A row's button by the row's label.
-    const press = (label: string) =>
-      host.execute(
-        `[...document.querySelectorAll('.settings__row')].find((r) => r.querySelector('.settings__label').textContent === '${label}').querySelector('button').click(); return true;`,
-      );
-    const valueOf = (label: string) =>
-      host.execute(
-        `const r = [...document.querySelectorAll('.settings__row')].find((r) => r.querySelector('.settings__label').textContent === '${label}'); return r ? r.querySelector('.settings__value').textContent : null;`,
-      );
-    const message = "const m = document.querySelector('.settings__message'); return m && m.textContent";
-    try {
-      // The start-up run comes first; the manual one is the second success.
-      await eventually(async () => {
-        const text = (await host.execute(`return localStorage.getItem('${stateKey}')`)) as string | null;
-        return text && JSON.parse(text).lastSuccessAt;
-      });
-      await host.execute("[...document.querySelectorAll('.pc__navitem')].find((b) => b.textContent === '设置').click(); return true;");
-      await waitFor(host, "return document.querySelector('.settings__row') !== null");
-      expect(await valueOf('自动备份')).toMatch(/^上次 \d\d-\d\d \d\d:\d\d · 下次 \d\d-\d\d$/);
-      await press('立即备份');
-      expect(await waitFor(host, `const t = (() => { ${message} })(); return t && t.startsWith('已备份') && t`)).toBe('已备份 1 条（第 2 次）');
-      await press('下载最新备份');
-      await answerDialog('导出记录', [['key', 'ctrl+a'], ['type', '--delay', '20', saved], ['key', 'Return']]);
-      const line = (await waitFor(host, `const t = (() => { ${message} })(); return t && t.startsWith('已保存') && t`)) as string;
-      expect(line).toMatch(/^已保存最新备份 kq-almanac-backup-\d{8}-\d{4}\.json，可用「导入」恢复$/);
-      await host.screenshot(join(artifacts, 'settings-host-backup.png'));
-      const latest = await service.get(`/kqp-backup/latest/v1.1.0/pc?token=${testKey}`);
-      expect(JSON.parse(readFileSync(saved, 'utf8'))).toEqual(JSON.parse(latest.text));
-      expect(JSON.parse(latest.text).records.map((r: { content: string }) => r.content)).toEqual(['设置里的备份：三只白鹭']);
-    } finally {
-      await host.close();
-    }
-  });
+  it.skipIf(!canDriveDialogs)(
+    'the settings section backs up by hand and saves the latest backup through the save dialog',
+    async () => {
+      const dataHome = join(home, 'settings');
+      seedStore(dataHome, '设置里的备份：三只白鹭');
+      pointAt(service, true);
+      const host = await startHost({ dataHome });
+      const saved = join(dataHome, 'latest.json');
+      // A row's button by the row's label.
+      const press = (label: string) =>
+        host.execute(
+          `[...document.querySelectorAll('.settings__row')].find((r) => r.querySelector('.settings__label').textContent === '${label}').querySelector('button').click(); return true;`,
+        );
+      const valueOf = (label: string) =>
+        host.execute(
+          `const r = [...document.querySelectorAll('.settings__row')].find((r) => r.querySelector('.settings__label').textContent === '${label}'); return r ? r.querySelector('.settings__value').textContent : null;`,
+        );
+      const message = "const m = document.querySelector('.settings__message'); return m && m.textContent";
+      try {
+        // The start-up run comes first; the manual one is the second success.
+        await eventually(async () => {
+          const text = (await host.execute(`return localStorage.getItem('${stateKey}')`)) as string | null;
+          return text && JSON.parse(text).lastSuccessAt;
+        });
+        await host.execute(
+          "[...document.querySelectorAll('.pc__navitem')].find((b) => b.textContent === '设置').click(); return true;",
+        );
+        await waitFor(host, "return document.querySelector('.settings__row') !== null");
+        expect(await valueOf('自动备份')).toMatch(/^上次 \d\d-\d\d \d\d:\d\d · 下次 \d\d-\d\d$/);
+        await press('立即备份');
+        expect(await waitFor(host, `const t = (() => { ${message} })(); return t && t.startsWith('已备份') && t`)).toBe(
+          '已备份 1 条（第 2 次）',
+        );
+        await press('下载最新备份');
+        await answerDialog('导出记录', [
+          ['key', 'ctrl+a'],
+          ['type', '--delay', '20', saved],
+          ['key', 'Return'],
+        ]);
+        const line = (await waitFor(
+          host,
+          `const t = (() => { ${message} })(); return t && t.startsWith('已保存') && t`,
+        )) as string;
+        expect(line).toMatch(/^已保存最新备份 kq-almanac-backup-\d{8}-\d{4}\.json，可用「导入」恢复$/);
+        await host.screenshot(join(artifacts, 'settings-host-backup.png'));
+        const latest = await service.get(`/kqp-backup/latest/v1.1.0/pc?token=${testKey}`);
+        expect(JSON.parse(readFileSync(saved, 'utf8'))).toEqual(JSON.parse(latest.text));
+        expect(JSON.parse(latest.text).records.map((r: { content: string }) => r.content)).toEqual(['设置里的备份：三只白鹭']);
+      } finally {
+        await host.close();
+      }
+    },
+  );
 
   it('a certificate the program does not trust ends in the TLS failure as last error', async () => {
     const dataHome = join(home, 'untrusted');

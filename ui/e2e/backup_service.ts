@@ -30,14 +30,48 @@ export interface RunningService {
 export async function startBackupService(extra: string[] = []): Promise<RunningService> {
   const dir = mkdtempSync(join(tmpdir(), 'veydra-backup-e2e-'));
   const certFile = join(dir, 'cert.pem');
-  execFileSync('openssl', [
-    'req', '-x509', '-newkey', 'ec', '-pkeyopt', 'ec_paramgen_curve:prime256v1', '-nodes', '-days', '1',
-    '-subj', '/CN=127.0.0.1', '-addext', 'subjectAltName=IP:127.0.0.1,DNS:localhost',
-    '-keyout', join(dir, 'key.pem'), '-out', certFile,
-  ], { stdio: 'ignore' });
-  const child: ChildProcess = spawn(serviceBinary, [
-    'serve', '--data-dir', join(dir, 'data'), '--listen', '127.0.0.1:0', '--cert', certFile, '--key', join(dir, 'key.pem'), ...extra,
-  ], { env: { ...process.env, VEYDRA_BACKUP_KEY: testKey, VEYDRA_EDIT_PASSPHRASE: testPassphrase }, stdio: ['ignore', 'ignore', 'pipe'] });
+  execFileSync(
+    'openssl',
+    [
+      'req',
+      '-x509',
+      '-newkey',
+      'ec',
+      '-pkeyopt',
+      'ec_paramgen_curve:prime256v1',
+      '-nodes',
+      '-days',
+      '1',
+      '-subj',
+      '/CN=127.0.0.1',
+      '-addext',
+      'subjectAltName=IP:127.0.0.1,DNS:localhost',
+      '-keyout',
+      join(dir, 'key.pem'),
+      '-out',
+      certFile,
+    ],
+    { stdio: 'ignore' },
+  );
+  const child: ChildProcess = spawn(
+    serviceBinary,
+    [
+      'serve',
+      '--data-dir',
+      join(dir, 'data'),
+      '--listen',
+      '127.0.0.1:0',
+      '--cert',
+      certFile,
+      '--key',
+      join(dir, 'key.pem'),
+      ...extra,
+    ],
+    {
+      env: { ...process.env, VEYDRA_BACKUP_KEY: testKey, VEYDRA_EDIT_PASSPHRASE: testPassphrase },
+      stdio: ['ignore', 'ignore', 'pipe'],
+    },
+  );
   let log = '';
   const port = await new Promise<number>((done, fail) => {
     const timer = setTimeout(() => fail(new Error(`veydra-backup did not start: ${log}`)), 10_000);

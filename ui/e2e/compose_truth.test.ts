@@ -78,7 +78,11 @@ describe('the leave guard on the phone', () => {
         if (leaveBy === 'Escape') await page.keyboard.press('Escape');
         else await page.mouse.click(5, 5);
         await dialog(page).waitFor({ state: 'detached' });
-        expect([leaveBy, await page.evaluate(() => location.hash), await text.inputValue()]).toEqual([leaveBy, '#/new', '差点丢了']);
+        expect([leaveBy, await page.evaluate(() => location.hash), await text.inputValue()]).toEqual([
+          leaveBy,
+          '#/new',
+          '差点丢了',
+        ]);
       }
       await tab.click();
       await answerDialog(page, '不保存');

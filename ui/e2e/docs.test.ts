@@ -148,12 +148,25 @@ describe('reference screen', () => {
     });
     try {
       expect(await page.getAttribute('html', 'data-theme')).toBe(theme);
-      const fills = await page.locator('[data-palace="4"] [data-bars] rect').first().evaluate((r) => getComputedStyle(r).fill);
+      const fills = await page
+        .locator('[data-palace="4"] [data-bars] rect')
+        .first()
+        .evaluate((r) => getComputedStyle(r).fill);
       expect(fills).not.toBe('none');
       expect(await page.locator('.np__cell').count()).toBe(8);
       // Every colour the drawings take is the theme's own, none left to a fallback.
-      const names = ['--np-line', '--np-paper', '--np-red', '--np-teal', '--figure-ink', '--figure-soft', '--figure-paper',
-        '--viewer-fg', '--viewer-sub', '--gold'];
+      const names = [
+        '--np-line',
+        '--np-paper',
+        '--np-red',
+        '--np-teal',
+        '--figure-ink',
+        '--figure-soft',
+        '--figure-paper',
+        '--viewer-fg',
+        '--viewer-sub',
+        '--gold',
+      ];
       const values = await page.evaluate((list) => {
         const css = getComputedStyle(document.documentElement);
         return Object.fromEntries(list.map((n) => [n, css.getPropertyValue(n).trim()]));
@@ -167,13 +180,22 @@ describe('reference screen', () => {
         el.remove();
         return out;
       });
-      const gridStroke = await page.locator('[data-palace="4"] > rect').first().evaluate((r) => getComputedStyle(r).stroke);
+      const gridStroke = await page
+        .locator('[data-palace="4"] > rect')
+        .first()
+        .evaluate((r) => getComputedStyle(r).stroke);
       expect(gridStroke).toBe(probe.line);
       await page.getByRole('button', { name: '河图洛书', exact: true }).click();
       await page.getByRole('tab', { name: '相位图' }).click();
-      const paper = await page.locator('.figstage__art svg > rect').first().evaluate((r) => getComputedStyle(r).fill);
+      const paper = await page
+        .locator('.figstage__art svg > rect')
+        .first()
+        .evaluate((r) => getComputedStyle(r).fill);
       expect(paper).toBe(probe.paper);
-      const ink = await page.locator('.figstage__art svg text').first().evaluate((t) => getComputedStyle(t).fill);
+      const ink = await page
+        .locator('.figstage__art svg text')
+        .first()
+        .evaluate((t) => getComputedStyle(t).fill);
       expect(ink).toBe(probe.ink);
       expect(errors).toEqual([]);
     } finally {
@@ -200,15 +222,20 @@ describe('reference screen', () => {
       for (const [id, x, y, label, color, bars] of cells) {
         const cell = page.locator(`[data-palace="${id}"]`);
         const rect = cell.locator('> rect').first();
-        expect([await rect.getAttribute('x'), await rect.getAttribute('y'), await rect.getAttribute('width')], `palace ${id}`)
-          .toEqual([String(x), String(y), '140']);
+        expect(
+          [await rect.getAttribute('x'), await rect.getAttribute('y'), await rect.getAttribute('width')],
+          `palace ${id}`,
+        ).toEqual([String(x), String(y), '140']);
         expect(await cell.locator('text').textContent()).toBe(label);
         expect(await cell.locator('[data-bars]').getAttribute('fill')).toBe(`var(--${color})`);
-        const lines = await cell.locator('[data-bars] > [data-line]').evaluateAll((ls) =>
-          ls.map((l) => (l.getAttribute('data-line') === 'solid' ? '1' : '0')).join(''));
+        const lines = await cell
+          .locator('[data-bars] > [data-line]')
+          .evaluateAll((ls) => ls.map((l) => (l.getAttribute('data-line') === 'solid' ? '1' : '0')).join(''));
         expect(lines, `palace ${id}`).toBe(bars);
         // The bars sit 22 above the cell centre, 16 apart.
-        const ys = await cell.locator('[data-bars] rect').evaluateAll((rs) => [...new Set(rs.map((r) => Number(r.getAttribute('y')) + 5))]);
+        const ys = await cell
+          .locator('[data-bars] rect')
+          .evaluateAll((rs) => [...new Set(rs.map((r) => Number(r.getAttribute('y')) + 5))]);
         expect(ys).toEqual([y + 70 - 22 - 16, y + 70 - 22, y + 70 - 22 + 16]);
       }
       const centre = page.locator('[data-palace="5"] > rect');
@@ -236,28 +263,62 @@ describe('reference screen', () => {
         ts.map((t) => {
           const anchor = t.getAttribute('text-anchor') ?? t.closest('[text-anchor]')?.getAttribute('text-anchor') ?? 'start';
           return `${t.textContent?.trim()}@${t.getAttribute('x')},${t.getAttribute('y')},${anchor}`;
-        }));
-      expect(texts).toEqual(expect.arrayContaining([
-        '河 图 · 洛 书@210,30,middle',
-        '九宫八卦 · 观察境律　｜　内术数位 · 天地推演@210,64,middle',
-        '燕子@105,118,middle', '狗@158,118,start', '斑鸠@232,118,end', '喜鹊@326,140,end', '蝙蝠@168,206,start',
-        '飞机@285,206,middle', '八哥@105,298,middle', '长尾鸟@195,298,middle', '白鹭鸟@285,298,middle',
-        '长尾鸟 · 杆树尖楼台上@195,406,middle',
-        '位@68,182,start', '头@158,182,start', '前@232,182,end', '行@68,272,start', '身@158,272,start',
-        '近@232,272,end', '逆@68,362,start',
-      ]));
+        }),
+      );
+      expect(texts).toEqual(
+        expect.arrayContaining([
+          '河 图 · 洛 书@210,30,middle',
+          '九宫八卦 · 观察境律　｜　内术数位 · 天地推演@210,64,middle',
+          '燕子@105,118,middle',
+          '狗@158,118,start',
+          '斑鸠@232,118,end',
+          '喜鹊@326,140,end',
+          '蝙蝠@168,206,start',
+          '飞机@285,206,middle',
+          '八哥@105,298,middle',
+          '长尾鸟@195,298,middle',
+          '白鹭鸟@285,298,middle',
+          '长尾鸟 · 杆树尖楼台上@195,406,middle',
+          '位@68,182,start',
+          '头@158,182,start',
+          '前@232,182,end',
+          '行@68,272,start',
+          '身@158,272,start',
+          '近@232,272,end',
+          '逆@68,362,start',
+        ]),
+      );
       const red = await sheet.locator('g[fill="var(--np-red)"] text').allTextContents();
       expect(red).toEqual(['位', '头', '前', '行', '身', '近', '逆']);
       // Luoshu numbers row by row, each in its 90-unit cell from (60, 100).
-      const numbers = await sheet.locator('[data-number]').evaluateAll((ts) =>
-        ts.map((t) => `${t.textContent}@${Math.floor((Number(t.getAttribute('x')) - 60) / 90)},${Math.floor((Number(t.getAttribute('y')) - 100) / 90)}`));
+      const numbers = await sheet
+        .locator('[data-number]')
+        .evaluateAll((ts) =>
+          ts.map(
+            (t) =>
+              `${t.textContent}@${Math.floor((Number(t.getAttribute('x')) - 60) / 90)},${Math.floor((Number(t.getAttribute('y')) - 100) / 90)}`,
+          ),
+        );
       expect(numbers).toEqual(['4@0,0', '9@1,0', '2@2,0', '3@0,1', '5@1,1', '7@2,1', '8@0,2', '1@1,2', '6@2,2']);
       // Clockwise arrows: top rightwards, right downwards, bottom leftwards, left upwards.
-      const arrows = await sheet.locator('path[marker-end], g[marker-end] path').evaluateAll((ps) => ps.map((p) => p.getAttribute('d')));
+      const arrows = await sheet
+        .locator('path[marker-end], g[marker-end] path')
+        .evaluateAll((ps) => ps.map((p) => p.getAttribute('d')));
       expect(arrows).toEqual(['M100 84H290', 'M346 140V330', 'M290 386H100', 'M44 330V140']);
-      const lines = await page.locator('.ls__line').evaluateAll((ls) =>
-        ls.map((l) => `${l.querySelector('dt')?.textContent}｜${getComputedStyle(l.querySelector('dt')!).fontWeight}`));
-      expect(lines).toEqual(['推术｜700', '河图 · 先天八卦｜700', '口诀｜700', '洛书 · 后天八卦｜700', '口诀｜700', '手稿示例｜700', '取术｜700']);
+      const lines = await page
+        .locator('.ls__line')
+        .evaluateAll((ls) =>
+          ls.map((l) => `${l.querySelector('dt')?.textContent}｜${getComputedStyle(l.querySelector('dt')!).fontWeight}`),
+        );
+      expect(lines).toEqual([
+        '推术｜700',
+        '河图 · 先天八卦｜700',
+        '口诀｜700',
+        '洛书 · 后天八卦｜700',
+        '口诀｜700',
+        '手稿示例｜700',
+        '取术｜700',
+      ]);
     } finally {
       await close();
     }

@@ -49,7 +49,10 @@ function backupRows(): unknown[] {
       ...(i === 8 ? { source_id: 'src.001', content: '天下雨，香港那边8只白鹭' } : {}),
     });
   }
-  rows.push({ content: '早就删了', shu: 1, deleted_at: '2026-01-01T00:00:00.000Z' }, { content: '也删了', shu: 2, deleted: true });
+  rows.push(
+    { content: '早就删了', shu: 1, deleted_at: '2026-01-01T00:00:00.000Z' },
+    { content: '也删了', shu: 2, deleted: true },
+  );
   rows.push(7, { content: '   ', shu: 3 }, { content: '数不对', shu: '7a' });
   return rows;
 }
@@ -61,34 +64,47 @@ describe.skipIf(!canRunService)('the online editor page', () => {
   const contexts: BrowserContext[] = [];
 
   /** A request to the service, trusting only the test certificate. */
-  function call(method: string, path: string, body?: unknown, headers: Record<string, string> = {}): Promise<{ status: number; json: Json }> {
+  function call(
+    method: string,
+    path: string,
+    body?: unknown,
+    headers: Record<string, string> = {},
+  ): Promise<{ status: number; json: Json }> {
     return new Promise((done, fail) => {
       const text = body === undefined ? undefined : JSON.stringify(body);
-      const req = request(`${service.origin}${path}`, {
-        method,
-        ca,
-        headers: { ...headers, ...(text ? { 'Content-Type': 'application/json', 'Content-Length': Buffer.byteLength(text) } : {}) },
-      }, (res) => {
-        let answer = '';
-        res.setEncoding('utf8');
-        res.on('data', (c) => (answer += c));
-        res.on('end', () => {
-          let json: Json;
-          try {
-            json = JSON.parse(answer);
-          } catch {
-            json = {};
-          }
-          done({ status: res.statusCode ?? 0, json });
-        });
-      });
+      const req = request(
+        `${service.origin}${path}`,
+        {
+          method,
+          ca,
+          headers: {
+            ...headers,
+            ...(text ? { 'Content-Type': 'application/json', 'Content-Length': Buffer.byteLength(text) } : {}),
+          },
+        },
+        (res) => {
+          let answer = '';
+          res.setEncoding('utf8');
+          res.on('data', (c) => (answer += c));
+          res.on('end', () => {
+            let json: Json;
+            try {
+              json = JSON.parse(answer);
+            } catch {
+              json = {};
+            }
+            done({ status: res.statusCode ?? 0, json });
+          });
+        },
+      );
       req.on('error', fail);
       req.end(text);
     });
   }
   const api = (method: string, path: string, body?: unknown) =>
     call(method, `/kqp-backup/editor/api${path}`, body, { 'X-Edit-Token': testPassphrase });
-  const stored = async (name: string) => (await api('GET', `/files/${name}`)).json as { etag: string; content: { records: Row[] }; lock: { holder: string } | null };
+  const stored = async (name: string) =>
+    (await api('GET', `/files/${name}`)).json as { etag: string; content: { records: Row[] }; lock: { holder: string } | null };
   const makeFile = async (name: string, rows: unknown[]) => {
     const answer = await api('POST', '/files', { name, content: exportDocument(rows) });
     expect(answer.status).toBe(201);
@@ -116,7 +132,9 @@ describe.skipIf(!canRunService)('the online editor page', () => {
     errors: string[];
   }
 
-  async function openEditor(options: { width?: number; height?: number; signedIn?: string; clock?: boolean } = {}): Promise<Editor> {
+  async function openEditor(
+    options: { width?: number; height?: number; signedIn?: string; clock?: boolean } = {},
+  ): Promise<Editor> {
     const context = await browser.newContext({
       ignoreHTTPSErrors: true,
       locale: 'zh-CN',
@@ -151,7 +169,8 @@ describe.skipIf(!canRunService)('the online editor page', () => {
   }
 
   const toast = (page: Page, text: string) => page.locator('.toast', { hasText: text }).first().waitFor();
-  const fileButton = (page: Page, name: string) => page.locator('.file', { has: page.locator('.file__name', { hasText: new RegExp(`^${name}$`) }) });
+  const fileButton = (page: Page, name: string) =>
+    page.locator('.file', { has: page.locator('.file__name', { hasText: new RegExp(`^${name}$`) }) });
   async function openFile(page: Page, name: string): Promise<void> {
     await fileButton(page, name).click();
     await expect.poll(() => page.locator('#meta').textContent()).toMatch(new RegExp(`^${name}`));
@@ -175,7 +194,9 @@ describe.skipIf(!canRunService)('the online editor page', () => {
     await page.getByLabel('编辑口令', { exact: true }).press('Enter');
     await page.locator('#workspace').waitFor();
     expect(await page.locator('#status').textContent()).toBe('已连接');
-    const keys = await page.evaluate(() => ['almanac.token', 'almanac.editor', 'almanac.holder'].map((k) => localStorage.getItem(k)));
+    const keys = await page.evaluate(() =>
+      ['almanac.token', 'almanac.editor', 'almanac.holder'].map((k) => localStorage.getItem(k)),
+    );
     // What is remembered is a session of the service, not the passphrase.
     expect(keys[0]).toMatch(/^s1\.\d+\.[0-9a-f]{16}\.[0-9a-f]{64}$/);
     expect(JSON.stringify(await page.evaluate(() => ({ ...localStorage })))).not.toContain(testPassphrase);
@@ -190,14 +211,21 @@ describe.skipIf(!canRunService)('the online editor page', () => {
     expect(urls.filter((u) => u.includes(testPassphrase) || u.includes('passphrase'))).toEqual([]);
     expect(urls.filter((u) => !u.startsWith(`${service.origin}/kqp-backup/editor/`))).toEqual([]);
     // The passphrase went out once, to sign in; the session did the rest.
-    expect(sent.filter((r) => r.token === testPassphrase).map((r) => r.url)).toEqual([`${service.origin}/kqp-backup/editor/api/session`]);
+    expect(sent.filter((r) => r.token === testPassphrase).map((r) => r.url)).toEqual([
+      `${service.origin}/kqp-backup/editor/api/session`,
+    ]);
     expect(sent.filter((r) => r.token === keys[0]).length).toBeGreaterThan(1);
     expect(errors).toEqual([]);
   });
 
   it.each([
     { note: 'a passphrase changed on the service', stored: 'an-old-passphrase', route: false, line: '口令失效，请重新输入' },
-    { note: 'a session of another passphrase', stored: `s1.${Date.now()}.0123456789abcdef.${'ab'.repeat(32)}`, route: false, line: '口令失效，请重新输入' },
+    {
+      note: 'a session of another passphrase',
+      stored: `s1.${Date.now()}.0123456789abcdef.${'ab'.repeat(32)}`,
+      route: false,
+      line: '口令失效，请重新输入',
+    },
     { note: 'the service unreachable', stored: testPassphrase, route: true, line: '连不上服务器：网络不通或服务器没有回应' },
   ])('goes back to the sign-in panel for $note', async ({ stored: token, route, line }) => {
     const context = await browser.newContext({ ignoreHTTPSErrors: true });
@@ -252,14 +280,22 @@ describe.skipIf(!canRunService)('the online editor page', () => {
     // The query 7: number 7 first, then contents with 7, then numbers holding a 7.
     const search = page.getByPlaceholder('搜内容或数字');
     await search.fill('7');
-    const usable = backupRows().filter((r): r is { content: string; shu: number } =>
-      typeof r === 'object' && r !== null && typeof (r as Row).shu === 'number' && !('deleted' in r) && !('deleted_at' in r) && String((r as Row).content).trim() !== '');
+    const usable = backupRows().filter(
+      (r): r is { content: string; shu: number } =>
+        typeof r === 'object' &&
+        r !== null &&
+        typeof (r as Row).shu === 'number' &&
+        !('deleted' in r) &&
+        !('deleted_at' in r) &&
+        String((r as Row).content).trim() !== '',
+    );
     const tier1 = usable.filter((r) => r.shu === 7).length;
     const tier2 = usable.filter((r) => r.shu !== 7 && r.content.includes('7')).length;
     const tier3 = usable.filter((r) => r.shu !== 7 && !r.content.includes('7') && String(r.shu).includes('7')).length;
     expect([tier1, tier2, tier3].every((n) => n > 0)).toBe(true);
-    const labels = await page.locator('.rec__head').evaluateAll((heads) =>
-      heads.map((h) => h.querySelector('.rec__tier')?.textContent ?? ''));
+    const labels = await page
+      .locator('.rec__head')
+      .evaluateAll((heads) => heads.map((h) => h.querySelector('.rec__tier')?.textContent ?? ''));
     expect(labels).toEqual([...Array(tier1).fill('术 = 7'), ...Array(tier2).fill(''), ...Array(tier3).fill('数位含 7')]);
     expect(await page.locator('.rec__num').first().textContent()).toBe('07');
     await search.fill('07');
@@ -327,14 +363,23 @@ describe.skipIf(!canRunService)('the online editor page', () => {
     expect(await dialog.isHidden()).toBe(true);
     const edited = await stored('edits');
     expect(edited.etag).not.toBe(before.etag);
-    expect(edited.content.records[0]).toMatchObject({ id: 'rec.a', content: '四只白鹭落在门口', shu: 4, tags: ['鸟', '晨间', '门口'], source_id: 'src.002', kept: 'as it was' });
+    expect(edited.content.records[0]).toMatchObject({
+      id: 'rec.a',
+      content: '四只白鹭落在门口',
+      shu: 4,
+      tags: ['鸟', '晨间', '门口'],
+      source_id: 'src.002',
+      kept: 'as it was',
+    });
     expect(await page.locator('#status').textContent()).toBe('已保存');
 
     await page.locator('.rec__head', { hasText: '两只喜鹊' }).click();
     await page.getByRole('button', { name: '删除', exact: true }).click();
     const question = page.locator('#question');
     expect(await question.locator('#question-title').textContent()).toBe('删除记录');
-    expect(await question.locator('#question-message').textContent()).toBe('删除后这条会留墓碑，其他设备同步后也会消失。确定删除？');
+    expect(await question.locator('#question-message').textContent()).toBe(
+      '删除后这条会留墓碑，其他设备同步后也会消失。确定删除？',
+    );
     // A destructive question starts on 取消.
     expect(await page.evaluate(() => document.activeElement?.textContent)).toBe('取消');
     await page.getByRole('button', { name: '确定' }).click();
@@ -354,7 +399,13 @@ describe.skipIf(!canRunService)('the online editor page', () => {
     await page.getByLabel('日期', { exact: true }).press('Enter');
     await expect.poll(async () => (await stored('edits')).content.records.length).toBe(3);
     const appended = (await stored('edits')).content.records[2];
-    expect(appended).toMatchObject({ content: '一只乌鸦', shu: 7, date: '2026-11-17 08:30', derivation: '三加四', deleted_at: null });
+    expect(appended).toMatchObject({
+      content: '一只乌鸦',
+      shu: 7,
+      date: '2026-11-17 08:30',
+      derivation: '三加四',
+      deleted_at: null,
+    });
     expect(appended.id).toMatch(/^web\.[0-9a-f]{12}$/);
     expect(await page.locator('.rec__content').first().textContent()).toBe('一只乌鸦');
 
@@ -389,7 +440,11 @@ describe.skipIf(!canRunService)('the online editor page', () => {
     await picker.setInputFiles({ name: 'broken.json', mimeType: 'application/json', buffer: Buffer.from('{"format":') });
     await toast(page, '导入失败：文件不是有效的 JSON');
     const imported = exportDocument([{ content: '导入的一条', shu: 9, source_id: 'src.001' }]);
-    await picker.setInputFiles({ name: 'my backup.json', mimeType: 'application/json', buffer: Buffer.from(JSON.stringify(imported)) });
+    await picker.setInputFiles({
+      name: 'my backup.json',
+      mimeType: 'application/json',
+      buffer: Buffer.from(JSON.stringify(imported)),
+    });
     expect(await page.locator('#question-title').textContent()).toBe('导入为新文件');
     expect(await input.inputValue()).toBe('my-backup');
     await page.getByRole('button', { name: '确定' }).click();
@@ -414,7 +469,9 @@ describe.skipIf(!canRunService)('the online editor page', () => {
     expect((await api('GET', '/files/my-backup')).status).toBe(200);
 
     await page.getByRole('button', { name: '删除文件' }).click();
-    expect(await page.locator('#question-message').textContent()).toBe('把「my-backup」移到服务器回收站？回收站里的文件不再出现在列表。');
+    expect(await page.locator('#question-message').textContent()).toBe(
+      '把「my-backup」移到服务器回收站？回收站里的文件不再出现在列表。',
+    );
     await page.getByRole('button', { name: '确定' }).click();
     await toast(page, '已删除');
     expect(await page.locator('#title').textContent()).toBe('未选择文件');

@@ -18,7 +18,7 @@ const canRun = canRunHost && canDriveDialogs && existsSync(cli);
 const { home } = useHostWindow('veydra-exchange-host-');
 
 describe.skipIf(!canRun)('import and export inside the host', () => {
-  it('imports through the settings section\'s overlay and exports with 导出 JSON what veydra-cli exports', async () => {
+  it("imports through the settings section's overlay and exports with 导出 JSON what veydra-cli exports", async () => {
     process.env.TZ = 'Asia/Shanghai';
     const folder = join(home, 'com.orvane.veydra');
     mkdirSync(folder, { recursive: true });
@@ -33,9 +33,20 @@ describe.skipIf(!canRun)('import and export inside the host', () => {
     writeFileSync(
       picked,
       JSON.stringify({
-        format: 'kq-almanac-kb', version: 1, records: [
+        format: 'kq-almanac-kb',
+        version: 1,
+        records: [
           { id: 'rec.old', content: '旧的一条', shu: 3, source_id: 'src.001', tags: ['鸟'], date: '2026-11-01' },
-          { id: 'rec.new', content: '窗外三只麻雀', shu: 21, source_id: 'src.001', tags: ['鸟', '窗外'], symbols: ['马'], guas: ['坎'], date: '2026-11-20 07:45' },
+          {
+            id: 'rec.new',
+            content: '窗外三只麻雀',
+            shu: 21,
+            source_id: 'src.001',
+            tags: ['鸟', '窗外'],
+            symbols: ['马'],
+            guas: ['坎'],
+            date: '2026-11-20 07:45',
+          },
           { content: '', shu: 1 },
         ],
         sources: [{ id: 'src.001', text: '福术平码 03' }],
@@ -46,16 +57,22 @@ describe.skipIf(!canRun)('import and export inside the host', () => {
     const host = await startHost({ dataHome: home });
     try {
       await waitFor(host, "return document.querySelector('.rtable') !== null");
-      await host.execute("[...document.querySelectorAll('.pc__navitem')].find((b) => b.textContent === '设置').click(); return true;");
+      await host.execute(
+        "[...document.querySelectorAll('.pc__navitem')].find((b) => b.textContent === '设置').click(); return true;",
+      );
       await waitFor(host, "return document.querySelector('.settings__link') !== null");
       await host.execute(
         "[...document.querySelectorAll('.settings__row')].find((r) => r.textContent.startsWith('导入')).querySelector('button').click(); return true;",
       );
-      await waitFor(host, "return document.querySelector('[role=dialog][aria-label=\"导入记录\"] .import__choose') !== null");
+      await waitFor(host, 'return document.querySelector(\'[role=dialog][aria-label="导入记录"] .import__choose\') !== null');
       await host.click('.import__choose');
       // Characters outside the keyboard map are typed through a remapped key; too
       // fast, and the X server drops some of them.
-      await answerDialog('选择导入文件', [['key', 'ctrl+l'], ['type', '--delay', '120', picked], ['key', 'Return']]);
+      await answerDialog('选择导入文件', [
+        ['key', 'ctrl+l'],
+        ['type', '--delay', '120', picked],
+        ['key', 'Return'],
+      ]);
       await waitFor(host, "return document.querySelector('.import__title')?.textContent === '检查结果'");
       expect(await host.execute("return document.querySelector('.import__filename').textContent")).toBe('导入 文件.json');
       expect(await host.execute("return document.querySelector('.import__summary').textContent")).toBe(
@@ -67,15 +84,24 @@ describe.skipIf(!canRun)('import and export inside the host', () => {
         '新增 1 条 · 更新 0 条 · 未变 1 条 · 保留原有 1 条（导入后共 2 条）。',
       );
       // 看记录 closes the overlay and shows the records, reloaded.
-      await host.execute("[...document.querySelectorAll('.import__go')].find((b) => b.textContent === '看记录').click(); return true;");
-      await waitFor(host, "return document.querySelector('[role=dialog]') === null && document.querySelectorAll('.rtable__open').length === 2");
+      await host.execute(
+        "[...document.querySelectorAll('.import__go')].find((b) => b.textContent === '看记录').click(); return true;",
+      );
+      await waitFor(
+        host,
+        "return document.querySelector('[role=dialog]') === null && document.querySelectorAll('.rtable__open').length === 2",
+      );
       expect(await host.execute("return [...document.querySelectorAll('.rtable__open')].map((b) => b.textContent)")).toEqual([
         '窗外三只麻雀',
         '旧的一条',
       ]);
 
       await host.click('.pc__export');
-      await answerDialog('导出记录', [['key', 'ctrl+a'], ['type', '--delay', '20', saved], ['key', 'Return']]);
+      await answerDialog('导出记录', [
+        ['key', 'ctrl+a'],
+        ['type', '--delay', '20', saved],
+        ['key', 'Return'],
+      ]);
       const line = (await waitFor(host, "const m = document.querySelector('.pc__message'); return m && m.textContent")) as string;
       expect(line).toMatch(/^已导出 kq-almanac-\d{8}-\d{4}\.json$/);
       await host.screenshot(join(repo, 'test-artifacts', 'exchange-host-done.png'));
@@ -85,7 +111,14 @@ describe.skipIf(!canRun)('import and export inside the host', () => {
 
     const onDisk = JSON.parse(readFileSync(join(folder, 'store.json'), 'utf8'));
     const added = onDisk.records.find((r: { id: string }) => r.id === 'rec.new');
-    expect(added).toMatchObject({ shu: 21, source: '福术平码 03', occurred_at: '2026-11-19T23:45:00.000Z', occurred_precision: 'minute', symbol_ids: ['sym.028'], gua_ids: ['ba.kan'] });
+    expect(added).toMatchObject({
+      shu: 21,
+      source: '福术平码 03',
+      occurred_at: '2026-11-19T23:45:00.000Z',
+      occurred_precision: 'minute',
+      symbol_ids: ['sym.028'],
+      gua_ids: ['ba.kan'],
+    });
 
     const cliOut = join(home, 'cli.json');
     const run = spawnSync(cli, ['export', '--data-dir', folder, '-o', cliOut], { encoding: 'utf8', env: process.env });

@@ -13,11 +13,20 @@ const artifacts = fileURLToPath(new URL('../../test-artifacts/', import.meta.url
 mkdirSync(artifacts, { recursive: true });
 
 const NOW = '2026-12-01T08:00:00.000Z';
-const prediction = { id: 'pred.e2e', type: 'hk', flat: [1, 2, 3, 4, 5, 6], special: [7], created_at: NOW, choices: { 'flat-0': 'rec.e1' } };
+const prediction = {
+  id: 'pred.e2e',
+  type: 'hk',
+  flat: [1, 2, 3, 4, 5, 6],
+  special: [7],
+  created_at: NOW,
+  choices: { 'flat-0': 'rec.e1' },
+};
 const exportFile = (records: object[], extra: object = {}) => ({
   name: 'kq-almanac-20261201-0830.json',
   mimeType: 'application/json',
-  buffer: Buffer.from(JSON.stringify({ format: 'kq-almanac-kb', version: 1, exported_at: NOW, app_version: 'v1.1.0', records, ...extra }, null, 2)),
+  buffer: Buffer.from(
+    JSON.stringify({ format: 'kq-almanac-kb', version: 1, exported_at: NOW, app_version: 'v1.1.0', records, ...extra }, null, 2),
+  ),
 });
 const first = exportFile(
   [

@@ -3,8 +3,7 @@ import { describe, expect, it } from 'vitest';
 import { openApp } from './harness';
 
 const tabbar = '[aria-label="主导航"]';
-const currentTab = (page: import('playwright-core').Page) =>
-  page.locator(`${tabbar} [aria-current="page"]`).textContent();
+const currentTab = (page: import('playwright-core').Page) => page.locator(`${tabbar} [aria-current="page"]`).textContent();
 
 describe('tab bar', () => {
   it.each([
@@ -102,9 +101,7 @@ describe('tab bar', () => {
         }
       });
       await button.click();
-      await page.waitForFunction(() =>
-        [...document.querySelectorAll('[data-scroll-region]')].every((el) => el.scrollTop === 0),
-      );
+      await page.waitForFunction(() => [...document.querySelectorAll('[data-scroll-region]')].every((el) => el.scrollTop === 0));
     } finally {
       await app.close();
     }

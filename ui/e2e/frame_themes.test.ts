@@ -110,10 +110,50 @@ const rgb = (hex: string) => {
 
 describe('each theme and size on the document root', () => {
   const cases = [
-    { theme: 'shouhui', size: 'normal', text: '#14120f', gold: '#3d382f', fs: 18, scale: '1', blend: 'multiply', opacity: '0.05', title: 36 },
-    { theme: 'jin', size: 'large', text: '#e8dcc6', gold: '#c4a87a', fs: 20, scale: '1.06', blend: 'overlay', opacity: '0.09', title: 38 },
-    { theme: 'zhi', size: 'xlarge', text: '#26211a', gold: '#6f5e3d', fs: 22, scale: '1.12', blend: 'multiply', opacity: '0.08', title: 40 },
-    { theme: 'pu', size: 'xxlarge', text: '#e6eaf2', gold: '#c9a227', fs: 24, scale: '1.18', blend: 'normal', opacity: '0.13', title: 42 },
+    {
+      theme: 'shouhui',
+      size: 'normal',
+      text: '#14120f',
+      gold: '#3d382f',
+      fs: 18,
+      scale: '1',
+      blend: 'multiply',
+      opacity: '0.05',
+      title: 36,
+    },
+    {
+      theme: 'jin',
+      size: 'large',
+      text: '#e8dcc6',
+      gold: '#c4a87a',
+      fs: 20,
+      scale: '1.06',
+      blend: 'overlay',
+      opacity: '0.09',
+      title: 38,
+    },
+    {
+      theme: 'zhi',
+      size: 'xlarge',
+      text: '#26211a',
+      gold: '#6f5e3d',
+      fs: 22,
+      scale: '1.12',
+      blend: 'multiply',
+      opacity: '0.08',
+      title: 40,
+    },
+    {
+      theme: 'pu',
+      size: 'xxlarge',
+      text: '#e6eaf2',
+      gold: '#c9a227',
+      fs: 24,
+      scale: '1.18',
+      blend: 'normal',
+      opacity: '0.13',
+      title: 42,
+    },
   ];
   it.each(cases)('$theme / $size', async (c) => {
     const app = await openApp({

@@ -167,9 +167,12 @@ export async function seedingDoneMarkers(pagePath = '/index.html'): Promise<Reco
 
 /** For a context a test opens itself: every page of it finds the seeding of `pagePath` done. */
 export async function holdSeedingDone(context: BrowserContext, pagePath: string): Promise<void> {
-  await context.addInitScript((entries: Record<string, string>) => {
-    for (const [k, v] of Object.entries(entries)) if (localStorage.getItem(k) === null) localStorage.setItem(k, v);
-  }, await seedingDoneMarkers(pagePath));
+  await context.addInitScript(
+    (entries: Record<string, string>) => {
+      for (const [k, v] of Object.entries(entries)) if (localStorage.getItem(k) === null) localStorage.setItem(k, v);
+    },
+    await seedingDoneMarkers(pagePath),
+  );
 }
 
 export async function openApp(options: OpenAppOptions = {}): Promise<OpenApp> {
@@ -198,7 +201,8 @@ export async function openApp(options: OpenAppOptions = {}): Promise<OpenApp> {
   const hash = options.hash ? (options.hash.startsWith('#') ? options.hash : `#${options.hash}`) : '';
   await page.goto(url + hash, { waitUntil: options.waitUntil ?? 'load' });
   if (typeof options.waitFor === 'string') await page.waitForSelector(options.waitFor);
-  else if (options.waitFor === undefined) await page.waitForFunction(() => (document.getElementById('root')?.childElementCount ?? 0) > 0);
+  else if (options.waitFor === undefined)
+    await page.waitForFunction(() => (document.getElementById('root')?.childElementCount ?? 0) > 0);
   const close = async () => {
     contexts.delete(context);
     await context.close().catch(() => undefined);

@@ -17,7 +17,14 @@ import {
 } from './layout_probe';
 
 const rows = [
-  row({ id: 'rec.long', shu: 5, content: longWord, source: '澳术平码 05', occurred_at: '2026-11-09T12:00:00.000Z', tag_ids: [longWord] }),
+  row({
+    id: 'rec.long',
+    shu: 5,
+    content: longWord,
+    source: '澳术平码 05',
+    occurred_at: '2026-11-09T12:00:00.000Z',
+    tag_ids: [longWord],
+  }),
   row({ id: 'rec.draw', shu: 7, content: '普通的一条', source: '澳门 01.02.03.04.05.06.07' }),
 ];
 

@@ -7,7 +7,6 @@ import { openApp } from './harness';
 import { manyRows, openWithRecords, row } from './records_fixture';
 import { coveredBy, desktop, phone, windowMinimum } from './layout_probe';
 
-
 const settle = (page: Page) =>
   page.evaluate(
     () =>
@@ -113,7 +112,10 @@ describe('number index tabs', () => {
       expect(await panel.getAttribute('aria-labelledby')).toBeTruthy();
       const names = await page.evaluate((id) => {
         const p = document.getElementById(id!)!;
-        return p.getAttribute('aria-labelledby')!.split(' ').map((x) => document.getElementById(x)?.textContent);
+        return p
+          .getAttribute('aria-labelledby')!
+          .split(' ')
+          .map((x) => document.getElementById(x)?.textContent);
       }, panelId);
       expect(names).toEqual(['澳术1', '特码']);
       expect(await panel.locator('.numgrid').count()).toBe(1);
@@ -138,7 +140,7 @@ describe('the back-to-top button', () => {
       await page.waitForTimeout(300);
       expect(await coveredBy(page, '.totop', pressable)).toEqual([]);
       // Its place at the end of the page is free too (the list loads more on the way).
-      for (let height = 0; height !== (await page.evaluate(() => document.documentElement.scrollHeight)); ) {
+      for (let height = 0; height !== (await page.evaluate(() => document.documentElement.scrollHeight));) {
         height = await page.evaluate(() => document.documentElement.scrollHeight);
         await page.evaluate(() => window.scrollTo(0, document.documentElement.scrollHeight));
         await page.waitForTimeout(300);

@@ -28,7 +28,8 @@ describe.skipIf(!canRun)('predictions inside the host', () => {
       await host.execute("location.hash = '#/predictions'");
       await waitFor(host, "return document.querySelector('.predempty') !== null");
       await host.click('button[aria-label="新增推算"]');
-      for (const [i, n] of ['5', '12', '23', '34', '45', '6'].entries()) await host.type(`input[aria-label="平码第 ${i + 1} 位"]`, n);
+      for (const [i, n] of ['5', '12', '23', '34', '45', '6'].entries())
+        await host.type(`input[aria-label="平码第 ${i + 1} 位"]`, n);
       await host.type('input[aria-label="特码第 1 位"]', '7');
       await host.click('.predform button[type="submit"]');
       await waitFor(host, "return document.querySelectorAll('.predrow').length === 1");
@@ -36,7 +37,10 @@ describe.skipIf(!canRun)('predictions inside the host', () => {
       await waitFor(host, "return document.querySelector('.predsec__count')?.textContent === '1 条来源'");
       await host.click('.predsec__head');
       await host.click('.predcard .btn--primary');
-      await waitFor(host, "return document.querySelector('.predcard--chosen .predcard__content')?.textContent === '檐下五只燕子'");
+      await waitFor(
+        host,
+        "return document.querySelector('.predcard--chosen .predcard__content')?.textContent === '檐下五只燕子'",
+      );
     } finally {
       await host.close();
     }
@@ -46,13 +50,19 @@ describe.skipIf(!canRun)('predictions inside the host', () => {
       await waitFor(host, "return document.querySelector('.rtable') !== null");
       await host.execute("location.hash = '#/predictions'");
       await waitFor(host, "return document.querySelectorAll('.predrow').length === 1");
-      expect(await host.execute("return [...document.querySelectorAll('.predball--chosen')].map((e) => e.textContent)")).toEqual(['05']);
+      expect(await host.execute("return [...document.querySelectorAll('.predball--chosen')].map((e) => e.textContent)")).toEqual([
+        '05',
+      ]);
       await host.click('.predrow__open');
       await waitFor(host, "return document.querySelector('.predsec--chosen') !== null");
       await host.click('.predsec__head');
       expect(await host.text('.predcard--chosen .predcard__content')).toBe('檐下五只燕子');
       const stored = await host.execute("return localStorage.getItem('kq-almanac.prediction-choices.v1')");
-      expect(JSON.parse(String(stored))).toEqual({ [String(await host.execute("return JSON.parse(localStorage.getItem('kq-almanac.predictions.v1'))[0].id"))]: { 'flat-0': 'rec.five' } });
+      expect(JSON.parse(String(stored))).toEqual({
+        [String(await host.execute("return JSON.parse(localStorage.getItem('kq-almanac.predictions.v1'))[0].id"))]: {
+          'flat-0': 'rec.five',
+        },
+      });
     } finally {
       await host.close();
     }

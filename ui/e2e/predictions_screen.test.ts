@@ -43,7 +43,11 @@ describe('prediction list and editor', () => {
       await page.locator('.predempty').waitFor();
       expect(await count(page)).toBe('0 组');
       expect(await page.getByRole('group', { name: '推算类型' }).getByRole('button').allTextContents()).toEqual([
-        '全部 0', '澳术 0', '香术 0', '福术 0', '体术 0',
+        '全部 0',
+        '澳术 0',
+        '香术 0',
+        '福术 0',
+        '体术 0',
       ]);
       expect(await page.locator('.predempty__title').textContent()).toBe('还没有推算记录');
       expect(await page.locator('.predempty__hint').textContent()).toBe('选一个类型，录一组号码存下来。');
@@ -66,7 +70,10 @@ describe('prediction list and editor', () => {
         '澳术012021232202---07',
       ]);
       for (const [name, first] of [
-        [/澳术/, '澳术'], [/香术/, '香术'], [/福术/, '福术'], [/体术/, '体术'],
+        [/澳术/, '澳术'],
+        [/香术/, '香术'],
+        [/福术/, '福术'],
+        [/体术/, '体术'],
       ] as const) {
         await filter(page, name).click();
         expect(await count(page)).toBe('1 组');
@@ -75,7 +82,11 @@ describe('prediction list and editor', () => {
       }
       await filter(page, /全部/).click();
       expect(await page.getByRole('group', { name: '推算类型' }).getByRole('button').allTextContents()).toEqual([
-        '全部 4', '澳术 1', '香术 1', '福术 1', '体术 1',
+        '全部 4',
+        '澳术 1',
+        '香术 1',
+        '福术 1',
+        '体术 1',
       ]);
       const list = JSON.parse((await stored(page, K))!) as { type: string; flat: number[]; id: string }[];
       expect(list.map((p) => p.type)).toEqual(['dlt', 'fc', 'hk', 'aomen']);
@@ -137,7 +148,12 @@ describe('prediction list and editor', () => {
 
   it('edits a prediction from its row, with the type fixed, and says when it is gone', async () => {
     const p = { id: 'pred.a1', type: 'aomen', flat: [1, 2, 3, 4, 5, 6], special: [7], created_at: '2026-12-01T06:00:00.000Z' };
-    const app = await openWithRecords([], '#/predictions', [], seeded([p], { 'pred.a1': { 'flat-0': 'rec.x', 'flat-2': 'rec.y' } }));
+    const app = await openWithRecords(
+      [],
+      '#/predictions',
+      [],
+      seeded([p], { 'pred.a1': { 'flat-0': 'rec.x', 'flat-2': 'rec.y' } }),
+    );
     const { page } = app;
     try {
       await page.getByRole('button', { name: '编辑这组推算' }).click();
@@ -188,13 +204,18 @@ describe('prediction list and editor', () => {
   it.each([
     ['not JSON', '[{"id":'],
     ['an object', '{"pred.a":{}}'],
-    ['malformed elements, unknown types, repeats and texts', JSON.stringify([
-      null, 7, { id: 'x' },
-      { id: 'pred.t', type: 'ssq', flat: [1, 2, 3, 4, 5, 6], special: [1], created_at: '2026-12-01T00:00:00.000Z' },
-      { id: 'pred.s', type: 'hk', flat: ['1', '2', '3', '4', '5', '6'], special: [1], created_at: '2026-12-01T00:00:00.000Z' },
-      { id: 'pred.ok', type: 'hk', flat: [1, 2, 3, 4, 5, 6], special: [1], created_at: '2026-12-02T00:00:00.000Z' },
-      { id: 'pred.ok', type: 'fc', flat: [1, 2, 3, 4, 5, 6], special: [1], created_at: '2026-12-03T00:00:00.000Z' },
-    ])],
+    [
+      'malformed elements, unknown types, repeats and texts',
+      JSON.stringify([
+        null,
+        7,
+        { id: 'x' },
+        { id: 'pred.t', type: 'ssq', flat: [1, 2, 3, 4, 5, 6], special: [1], created_at: '2026-12-01T00:00:00.000Z' },
+        { id: 'pred.s', type: 'hk', flat: ['1', '2', '3', '4', '5', '6'], special: [1], created_at: '2026-12-01T00:00:00.000Z' },
+        { id: 'pred.ok', type: 'hk', flat: [1, 2, 3, 4, 5, 6], special: [1], created_at: '2026-12-02T00:00:00.000Z' },
+        { id: 'pred.ok', type: 'fc', flat: [1, 2, 3, 4, 5, 6], special: [1], created_at: '2026-12-03T00:00:00.000Z' },
+      ]),
+    ],
   ])('a stored list that is %s still shows the screen', async (_note, text) => {
     const app = await openWithRecords([], '#/predictions', [], seeded(text, 'x'));
     const { page } = app;
@@ -212,7 +233,10 @@ describe('prediction list and editor', () => {
 
   it('lists 10,000 stored predictions and draws them a page at a time', async () => {
     const list = Array.from({ length: 10_000 }, (_, i) => ({
-      id: `pred.${i}`, type: 'aomen', flat: [1, 2, 3, 4, 5, 6], special: [1 + (i % 49)],
+      id: `pred.${i}`,
+      type: 'aomen',
+      flat: [1, 2, 3, 4, 5, 6],
+      special: [1 + (i % 49)],
       created_at: new Date(Date.UTC(2026, 0, 1) + i * 60_000).toISOString(),
     }));
     const app = await openWithRecords([], '#/predictions', [], seeded(list));
@@ -265,7 +289,13 @@ describe('prediction list and editor', () => {
 
 const records = [
   row({ id: 'rec.new', shu: 5, content: '门前五只麻雀', source: '澳术平码 05', occurred_at: '2026-11-20T12:00:00.000Z' }),
-  row({ id: 'rec.draw', shu: 5, content: '整期里有 05', source: '澳门 01.02.03.04.05.06.07', occurred_at: '2026-11-10T12:00:00.000Z' }),
+  row({
+    id: 'rec.draw',
+    shu: 5,
+    content: '整期里有 05',
+    source: '澳门 01.02.03.04.05.06.07',
+    occurred_at: '2026-11-10T12:00:00.000Z',
+  }),
   row({ id: 'rec.hk', shu: 5, content: '香港的 05', source: '香港平码 05' }),
   row({ id: 'rec.sp', shu: 7, content: '特码七', source: '澳术特码 07', occurred_at: null }),
 ];
@@ -360,7 +390,7 @@ describe('keyboard only', () => {
   const focused = (page: Page) =>
     page.evaluate(() => {
       const el = document.activeElement as HTMLElement | null;
-      return el ? el.getAttribute('aria-label') ?? el.textContent : null;
+      return el ? (el.getAttribute('aria-label') ?? el.textContent) : null;
     });
 
   it('adds, opens, chooses and comes back without a pointer', async () => {
@@ -467,9 +497,12 @@ describe('the back button and the overlay levels', () => {
   it("the phone's back key and the frame's back step close the top level first", async () => {
     const app = await openWithRecords(records, '#/', [], seeded([pred]), {
       // A phone shell: the back key arrives as a `backbutton` event.
-      beforeLoad: (p) => p.addInitScript(() => {
-        (navigator as unknown as { app: object }).app = { exitApp: () => ((window as unknown as { __exited: boolean }).__exited = true) };
-      }),
+      beforeLoad: (p) =>
+        p.addInitScript(() => {
+          (navigator as unknown as { app: object }).app = {
+            exitApp: () => ((window as unknown as { __exited: boolean }).__exited = true),
+          };
+        }),
     });
     const { page } = app;
     const backKey = () => page.evaluate(() => document.dispatchEvent(new Event('backbutton', { cancelable: true })));

@@ -55,7 +55,13 @@ describe('compose form', () => {
       await page.getByRole('button', { name: '保存' }).click();
       await page.waitForFunction(() => location.hash.startsWith('#/r/'));
       const saved = (await savedRows(page))[0];
-      expect(saved).toMatchObject({ content: '三只鸟', shu: 12, source: '体术特码 12', occurred_at: '2026-12-06T12:00:00.000Z', occurred_precision: 'day' });
+      expect(saved).toMatchObject({
+        content: '三只鸟',
+        shu: 12,
+        source: '体术特码 12',
+        occurred_at: '2026-12-06T12:00:00.000Z',
+        occurred_precision: 'day',
+      });
       // The new record replaced the form in history: back does not return to it.
       expect(app.errors).toEqual([]);
     } finally {
@@ -63,7 +69,14 @@ describe('compose form', () => {
     }
   });
 
-  const draw = row({ id: 'rec.draw', shu: 7, content: '整期', source: '澳门 01.02.03.04.05.06.07', tag_ids: ['tag.x'], derivation: '推' });
+  const draw = row({
+    id: 'rec.draw',
+    shu: 7,
+    content: '整期',
+    source: '澳门 01.02.03.04.05.06.07',
+    tag_ids: ['tag.x'],
+    derivation: '推',
+  });
 
   it('an edit keeps a whole-draw source until the number changes', async () => {
     const app = await openWithRecords([draw], '#/edit/rec.draw');
@@ -75,7 +88,11 @@ describe('compose form', () => {
       expect(await page.locator('.topbar2__title').textContent()).toBe('编辑');
       await page.getByRole('button', { name: '保存' }).click();
       await page.waitForFunction(() => location.hash === '#/r/rec.draw');
-      expect((await savedRows(page))[0]).toMatchObject({ source: '澳门 01.02.03.04.05.06.07', tag_ids: ['tag.x'], derivation: '推' });
+      expect((await savedRows(page))[0]).toMatchObject({
+        source: '澳门 01.02.03.04.05.06.07',
+        tag_ids: ['tag.x'],
+        derivation: '推',
+      });
       await page.evaluate(() => (location.hash = '#/edit/rec.draw'));
       await numberField(page).fill('8');
       await page.getByRole('button', { name: '保存' }).click();

@@ -7,7 +7,15 @@ const D = '澳门 01.02.03.04.05.06.07';
 describe('record detail', () => {
   it('links the other numbers of the same draw text to their newest record', async () => {
     const rows = [
-      row({ id: 'rec.self', shu: 7, content: '整期七', source: D, occurred_at: '2026-11-09T12:00:00.000Z', tag_ids: ['tag.gone'], derivation: '先看后算' }),
+      row({
+        id: 'rec.self',
+        shu: 7,
+        content: '整期七',
+        source: D,
+        occurred_at: '2026-11-09T12:00:00.000Z',
+        tag_ids: ['tag.gone'],
+        derivation: '先看后算',
+      }),
       row({ id: 'rec.new3', shu: 3, content: '新三', source: D, occurred_at: '2026-11-08T12:00:00.000Z' }),
       row({ id: 'rec.old3', shu: 3, content: '旧三', source: D, occurred_at: '2026-11-02T12:00:00.000Z' }),
       row({ id: 'rec.blank4', shu: 4, content: '空格四', source: `${D} `, occurred_at: '2026-11-07T12:00:00.000Z' }),

@@ -44,7 +44,13 @@ export function manyRows(n: number): Record<string, unknown>[] {
   return Array.from({ length: n }, (_, k) => {
     const i = k + 1;
     const day = new Date(Date.UTC(2026, 10, 30, 12) - k * 3600_000).toISOString();
-    return row({ id: `rec.${String(i).padStart(3, '0')}`, shu: (k % 49) + 1, content: `第 ${i} 条`, source: `澳术平码 ${String((k % 49) + 1).padStart(2, '0')}`, occurred_at: day });
+    return row({
+      id: `rec.${String(i).padStart(3, '0')}`,
+      shu: (k % 49) + 1,
+      content: `第 ${i} 条`,
+      source: `澳术平码 ${String((k % 49) + 1).padStart(2, '0')}`,
+      occurred_at: day,
+    });
   });
 }
 

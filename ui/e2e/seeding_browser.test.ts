@@ -50,11 +50,21 @@ describe('the shipped build on a fresh profile', () => {
           await page.getByRole('tab', { name: role, exact: true }).click();
           const counts = await grid.locator('.numgrid__k').allTextContents();
           cells[type + role] = counts.length;
-          expect(counts.filter((k) => !/^[3-5] 源$/.test(k)), `${type}${role}`).toEqual([]);
+          expect(
+            counts.filter((k) => !/^[3-5] 源$/.test(k)),
+            `${type}${role}`,
+          ).toEqual([]);
         }
       }
       expect(cells).toEqual({
-        澳术平码: 49, 澳术特码: 49, 香术平码: 49, 香术特码: 49, 福术平码: 33, 福术特码: 16, 体术平码: 35, 体术特码: 12,
+        澳术平码: 49,
+        澳术特码: 49,
+        香术平码: 49,
+        香术特码: 49,
+        福术平码: 33,
+        福术特码: 16,
+        体术平码: 35,
+        体术特码: 12,
       });
       await page.screenshot({ path: join(artifacts, 'seeded-numbers.png') });
       expect(app.errors).toEqual([]);
@@ -88,7 +98,10 @@ describe('a demonstration build', () => {
         build: { outDir: demoDir, emptyOutDir: true },
       });
     } finally {
-      for (const [k, v] of [['VEYDRA_DEMO', saved.demo], ['VEYDRA_BUILTIN_DATA', saved.data]] as const)
+      for (const [k, v] of [
+        ['VEYDRA_DEMO', saved.demo],
+        ['VEYDRA_BUILTIN_DATA', saved.data],
+      ] as const)
         if (v === undefined) delete process.env[k];
         else process.env[k] = v;
     }
@@ -99,7 +112,12 @@ describe('a demonstration build', () => {
   const serveDemo = (page: Page) =>
     page.route('**/demo/**', async (route) => {
       const rest = new URL(route.request().url()).pathname.replace(/^\/demo\//, '') || 'index.html';
-      const types: Record<string, string> = { '.js': 'text/javascript', '.css': 'text/css', '.svg': 'image/svg+xml', '.jpg': 'image/jpeg' };
+      const types: Record<string, string> = {
+        '.js': 'text/javascript',
+        '.css': 'text/css',
+        '.svg': 'image/svg+xml',
+        '.jpg': 'image/jpeg',
+      };
       await route.fulfill({ body: await readFile(join(demoDir, rest)), contentType: types[extname(rest)] ?? 'text/html' });
     });
 

@@ -35,7 +35,11 @@ describe.skipIf(!canRunHost)('a fresh data folder inside the host', () => {
     }
     const installed: Row[] = JSON.parse(readFileSync(storeFile, 'utf8')).records;
     expect(installed).toHaveLength(1189);
-    expect(installed[0]).toMatchObject({ id: 'stress.builtin.0001', source: '澳术平码 01', occurred_at: '2026-11-10T08:30:00.000Z' });
+    expect(installed[0]).toMatchObject({
+      id: 'stress.builtin.0001',
+      source: '澳术平码 01',
+      occurred_at: '2026-11-10T08:30:00.000Z',
+    });
     expect(installed.filter((r) => r.updated_at !== r.created_at)).toEqual([]);
     // The first start wrote the file once: there was nothing before it to back up.
     expect(() => readFileSync(`${storeFile}.bak`)).toThrow();

@@ -20,7 +20,8 @@ const rowOf = (page: Page, label: string): Locator =>
 const valueOf = (page: Page, label: string) => rowOf(page, label).locator('.settings__value').textContent();
 const message = (page: Page) => page.locator('.settings__message');
 const themeButton = (page: Page, id: string) => page.locator(`.settings__theme[data-theme-id="${id}"]`);
-const sizeButton = (page: Page, label: string) => page.getByRole('group', { name: '字号' }).getByRole('button', { name: label, exact: true });
+const sizeButton = (page: Page, label: string) =>
+  page.getByRole('group', { name: '字号' }).getByRole('button', { name: label, exact: true });
 const stress = (n: number, deleted = false) => ({
   ...row({ id: `stress.builtin.${String(n).padStart(4, '0')}`, shu: n, source: `澳术平码 ${String(n).padStart(2, '0')}` }),
   deleted_at: deleted ? '2026-11-02T00:00:00.000Z' : null,
@@ -46,7 +47,11 @@ describe('appearance chosen on the screen', () => {
     ['shouhui', '标准', { theme: 'shouhui', size: 'normal', bg: 'rgb(255, 255, 255)', fs: '18px', themeColor: '#FFFFFF' }],
   ])('%s in size %s applies at once and after a reload', async (id, size, expected) => {
     // Start from another choice, so that each press has something to change.
-    const app = await openApp({ hash: '#/settings', localStorage: { [KEY]: id === 'shouhui' ? '{"theme":"pu","size":"large"}' : '{}' }, waitFor: '.settings__theme' });
+    const app = await openApp({
+      hash: '#/settings',
+      localStorage: { [KEY]: id === 'shouhui' ? '{"theme":"pu","size":"large"}' : '{}' },
+      waitFor: '.settings__theme',
+    });
     const { page } = app;
     try {
       await themeButton(page, id).click();
@@ -124,7 +129,10 @@ describe('data', () => {
     const app = await openApp({ hash: '#/settings', waitFor: '.settings__theme' });
     const { page } = app;
     try {
-      const [download] = await Promise.all([page.waitForEvent('download'), rowOf(page, '导出').getByRole('button', { name: '存成文件' }).click()]);
+      const [download] = await Promise.all([
+        page.waitForEvent('download'),
+        rowOf(page, '导出').getByRole('button', { name: '存成文件' }).click(),
+      ]);
       expect(download.suggestedFilename()).toMatch(/^kq-almanac-\d{8}-\d{4}\.json$/);
       const doc = JSON.parse(readFileSync(await download.path(), 'utf8'));
       expect(doc).toMatchObject({ format: 'kq-almanac-kb', version: 1, app_version: 'v1.1.0', records: [] });
@@ -143,8 +151,12 @@ describe('a build without backup configured', () => {
       expect(await valueOf(page, '自动备份')).toBe('未配置（本地开发）');
       expect(await rowOf(page, '立即备份').getByRole('button', { name: '备份一次' }).isDisabled()).toBe(true);
       expect(await valueOf(page, '下载最新备份')).toBe('还没有');
-      expect(await page.locator('.settings__noteline').textContent()).toBe('当前构建未配置备份口令（本地开发）；线上构建会启用。');
-      expect(await page.locator('.settings__section[aria-label="备份"] .settings__note').textContent()).toMatch(/^每 7 天自动备份一次。每个版本的 PC 与 App 备份分别保留最近 30 份；明文 JSON，不加密。恢复：下载最新备份 → 导入。/);
+      expect(await page.locator('.settings__noteline').textContent()).toBe(
+        '当前构建未配置备份口令（本地开发）；线上构建会启用。',
+      );
+      expect(await page.locator('.settings__section[aria-label="备份"] .settings__note').textContent()).toMatch(
+        /^每 7 天自动备份一次。每个版本的 PC 与 App 备份分别保留最近 30 份；明文 JSON，不加密。恢复：下载最新备份 → 导入。/,
+      );
     } finally {
       await app.close();
     }
@@ -165,13 +177,19 @@ describe('a demonstration build', () => {
   });
 
   it('has the two demonstration rows and the note, never the preset row, and clears after asking', async () => {
-    const app = await openWithRecords([stress(1), stress(2), row({ id: 'rec.mine', shu: 3 })], '#/settings', [], undefined, { origin: server.origin });
+    const app = await openWithRecords([stress(1), stress(2), row({ id: 'rec.mine', shu: 3 })], '#/settings', [], undefined, {
+      origin: server.origin,
+    });
     const { page } = app;
     try {
       await expect.poll(() => valueOf(page, '现有记录')).toBe('3 条');
       expect(await rowOf(page, '预置数据').count()).toBe(0);
       expect(await page.locator('.settings__section[aria-label="数据"] .settings__label').allTextContents()).toEqual([
-        '现有记录', '导入', '导出', '示例数据 仅演示', '清空 仅演示',
+        '现有记录',
+        '导入',
+        '导出',
+        '示例数据 仅演示',
+        '清空 仅演示',
       ]);
       expect(await page.locator('.settings__section[aria-label="数据"] .settings__note').textContent()).toBe(
         '示例数据 = 用户故事 §4.1 的 9 条真实记录，只用于演示，可随时清空。 演示站保留清空 / 示例数据 / 导入替换，均标注“仅演示”；正式版没有这些入口。',
@@ -215,7 +233,14 @@ describe.skipIf(!canRunService)('backup against veydra-backup', () => {
   });
 
   const newContext = async () => {
-    const context = await (await sharedBrowser()).newContext({ ignoreHTTPSErrors: true, locale: 'zh-CN', timezoneId: 'Asia/Shanghai', viewport: { width: 390, height: 844 } });
+    const context = await (
+      await sharedBrowser()
+    ).newContext({
+      ignoreHTTPSErrors: true,
+      locale: 'zh-CN',
+      timezoneId: 'Asia/Shanghai',
+      viewport: { width: 390, height: 844 },
+    });
     // A profile whose first start is behind it: the backups hold only what the test writes.
     await holdSeedingDone(context, '/kqalm/v1.1.0/index.html');
     return context;
@@ -250,11 +275,18 @@ describe.skipIf(!canRunService)('backup against veydra-backup', () => {
       expect(uploads).toEqual(['POST']);
       const state = JSON.parse((await page.evaluate((k) => localStorage.getItem(k), stateKey))!);
       const local = new Intl.DateTimeFormat('en-CA', {
-        timeZone: 'Asia/Shanghai', month: '2-digit', day: '2-digit', hour: '2-digit', minute: '2-digit', hourCycle: 'h23',
+        timeZone: 'Asia/Shanghai',
+        month: '2-digit',
+        day: '2-digit',
+        hour: '2-digit',
+        minute: '2-digit',
+        hourCycle: 'h23',
       }).formatToParts(new Date(state.lastSuccessAt));
       const part = (t: string) => local.find((p) => p.type === t)!.value;
       const due = new Date(Date.parse(state.lastSuccessAt) + 7 * 86_400_000).toISOString().slice(5, 10);
-      expect(await valueOf(page, '自动备份')).toBe(`上次 ${part('month')}-${part('day')} ${part('hour')}:${part('minute')} · 下次 ${due}`);
+      expect(await valueOf(page, '自动备份')).toBe(
+        `上次 ${part('month')}-${part('day')} ${part('hour')}:${part('minute')} · 下次 ${due}`,
+      );
       expect(await backUp.textContent()).toBe('备份一次');
 
       const [download] = await Promise.all([
@@ -266,7 +298,9 @@ describe.skipIf(!canRunService)('backup against veydra-backup', () => {
       await download.saveAs(saved);
       await message(page).filter({ hasText: '已保存最新备份' }).waitFor();
       expect(await message(page).textContent()).toBe(`已保存最新备份 ${download.suggestedFilename()}，可用「导入」恢复`);
-      expect(JSON.parse(readFileSync(saved, 'utf8')).records.map((r: { content: string }) => r.content)).toEqual(['设置页备份：七只麻雀']);
+      expect(JSON.parse(readFileSync(saved, 'utf8')).records.map((r: { content: string }) => r.content)).toEqual([
+        '设置页备份：七只麻雀',
+      ]);
     } finally {
       await context.close();
     }

@@ -30,7 +30,12 @@ describe('storage error screen in the desktop window', () => {
   it.each([
     ['a damaged store and no backup', { text: '{' }, { text: null }, '不是有效的 JSON'],
     ['no store and an empty backup', { text: null }, { text: '' }, '都无法使用'],
-    ['a store the system refuses to read', { error: '读取数据文件失败：Permission denied (os error 13)' }, { text: null }, 'Permission denied'],
+    [
+      'a store the system refuses to read',
+      { error: '读取数据文件失败：Permission denied (os error 13)' },
+      { text: null },
+      'Permission denied',
+    ],
   ])('for %s names the two files, says nothing changed, and points to the doctor', async (_name, store, backup, detail) => {
     const app = await openApp({ beforeLoad: (p) => fakeHost(p, store as Answer, backup as Answer), waitFor: '.storage-error' });
     const { page } = app;

@@ -106,7 +106,13 @@ describe('inside the host', () => {
     { hash: '', expected: '#/pc' },
     { hash: '#/settings', expected: '#/settings' },
   ])('opens fragment "$hash" as "$expected"; "{" with a valid backup starts normally', async ({ hash, expected }) => {
-    const backup = JSON.stringify({ format: 'kq-almanac-store', version: 1, records: [], tags: [], updated_at: '2026-01-01T00:00:00.000Z' });
+    const backup = JSON.stringify({
+      format: 'kq-almanac-store',
+      version: 1,
+      records: [],
+      tags: [],
+      updated_at: '2026-01-01T00:00:00.000Z',
+    });
     const app = await openApp({ hash, beforeLoad: (p) => fakeHost(p, { store: '{', backup }), waitFor: '.app' });
     try {
       expect(await app.page.evaluate(() => location.hash)).toBe(expected);

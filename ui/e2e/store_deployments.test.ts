@@ -56,8 +56,19 @@ const putLegacy = (page: Page, records: object[]) =>
   );
 
 const record = (id: string) => ({
-  id, content: `内容 ${id}`, source: null, shu: 7, occurred_at: null, occurred_precision: 'day', derivation: null,
-  tag_ids: [], symbol_ids: [], gua_ids: [], created_at: '2026-01-01T00:00:00.000Z', updated_at: '2026-01-01T00:00:00.000Z', deleted_at: null,
+  id,
+  content: `内容 ${id}`,
+  source: null,
+  shu: 7,
+  occurred_at: null,
+  occurred_precision: 'day',
+  derivation: null,
+  tag_ids: [],
+  symbol_ids: [],
+  gua_ids: [],
+  created_at: '2026-01-01T00:00:00.000Z',
+  updated_at: '2026-01-01T00:00:00.000Z',
+  deleted_at: null,
 });
 
 const ownRows = (ids: string[]) => ids.filter((id) => !id.startsWith('stress.'));

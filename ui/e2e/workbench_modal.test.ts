@@ -79,7 +79,13 @@ describe('workbench header texts', () => {
     ['a query without hits', [row({ id: 'rec.1', shu: 3, content: '喜鹊' })], '没有这个词', '没有相关记录', '没有相关记录'],
     ['no records at all', [], '', '还没有记录', '没有记录'],
     ['a newest row without a time', [row({ id: 'rec.1', shu: 3, content: '喜鹊', occurred_at: null })], '', '覆盖 1 个数', null],
-    ['a newest row with a time', [row({ id: 'rec.1', shu: 3, content: '喜鹊', occurred_at: '2026-11-09T12:00:00.000Z' })], '', '覆盖 1 个数 · 最近 11月9日', null],
+    [
+      'a newest row with a time',
+      [row({ id: 'rec.1', shu: 3, content: '喜鹊', occurred_at: '2026-11-09T12:00:00.000Z' })],
+      '',
+      '覆盖 1 个数 · 最近 11月9日',
+      null,
+    ],
   ])('for %s say what is true', async (_name, rows, query, description, table) => {
     const app = await openWithRecords(rows, '#/pc');
     const { page } = app;

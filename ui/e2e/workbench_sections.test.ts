@@ -17,14 +17,21 @@ const nav = (page: Page, label: string) => page.getByRole('navigation', { name: 
 const title = (page: Page) => page.locator('.pc__main .pagehead__title').textContent();
 const drawer = (page: Page) => page.getByRole('complementary', { name: '记录详情' });
 const overlay = (page: Page, name: string) => page.getByRole('dialog', { name });
-const cell = (page: Page, n: string) => page.getByRole('list', { name: '号码列表' }).getByRole('button', { name: new RegExp(`^${n}`) });
+const cell = (page: Page, n: string) =>
+  page.getByRole('list', { name: '号码列表' }).getByRole('button', { name: new RegExp(`^${n}`) });
 const messageLine = (page: Page) => page.locator('.pc__message');
 
 const records = [
   row({ id: 'rec.a5', shu: 5, content: '门前五只麻雀', source: '澳术平码 05', occurred_at: '2026-11-20T12:00:00.000Z' }),
   row({ id: 'rec.a7', shu: 7, content: '特码七', source: '澳术特码 07', occurred_at: '2026-11-19T12:00:00.000Z' }),
 ];
-const prediction = { id: 'pred.p', type: 'aomen', flat: [5, 1, 2, 3, 4, 6], special: [7], created_at: '2026-12-01T06:00:00.000Z' };
+const prediction = {
+  id: 'pred.p',
+  type: 'aomen',
+  flat: [5, 1, 2, 3, 4, 6],
+  special: [7],
+  created_at: '2026-12-01T06:00:00.000Z',
+};
 
 describe('sections', () => {
   it('each shows its screen in the main area, without the tab bar', async () => {
@@ -36,7 +43,9 @@ describe('sections', () => {
       await cell(page, '09').waitFor();
       expect(await title(page)).toBe('术普');
       // Nine cells a row: the tenth starts the second.
-      const tops = await page.locator('.numgrid__cell').evaluateAll((cells) => cells.slice(0, 10).map((c) => Math.round(c.getBoundingClientRect().top)));
+      const tops = await page
+        .locator('.numgrid__cell')
+        .evaluateAll((cells) => cells.slice(0, 10).map((c) => Math.round(c.getBoundingClientRect().top)));
       expect(new Set(tops.slice(0, 9)).size).toBe(1);
       expect(tops[9]).toBeGreaterThan(tops[0]);
       await nav(page, '推算').click();
@@ -47,7 +56,9 @@ describe('sections', () => {
       await nav(page, '设置').click();
       await page.locator('.settings__theme').first().waitFor();
       expect(await title(page)).toBe('设置');
-      await expect.poll(() => page.locator('.settings__row', { hasText: '现有记录' }).locator('.settings__value').textContent()).toBe('2 条');
+      await expect
+        .poll(() => page.locator('.settings__row', { hasText: '现有记录' }).locator('.settings__value').textContent())
+        .toBe('2 条');
       expect(await page.getByRole('navigation', { name: '主导航' }).count()).toBe(0);
       expect(app.errors).toEqual([]);
     } finally {
@@ -107,7 +118,8 @@ describe('import overlay', () => {
   writeFileSync(
     file,
     JSON.stringify({
-      format: 'kq-almanac-kb', version: 1,
+      format: 'kq-almanac-kb',
+      version: 1,
       records: [
         { id: 'rec.in1', content: '导入的一条：河边三只白鹭', shu: 3, date: '2026-11-30' },
         { id: 'rec.in2', content: '导入的二条：屋檐下两只燕子', shu: 2, date: '2026-11-29' },
@@ -131,7 +143,10 @@ describe('import overlay', () => {
       expect(await nav(page, '观象').getAttribute('aria-current')).toBe('page');
       await page.locator('.rtable').getByText('导入的一条：河边三只白鹭').waitFor();
       expect(await page.locator('.rtable__open').allTextContents()).toEqual([
-        '导入的一条：河边三只白鹭', '导入的二条：屋檐下两只燕子', '门前五只麻雀', '特码七',
+        '导入的一条：河边三只白鹭',
+        '导入的二条：屋檐下两只燕子',
+        '门前五只麻雀',
+        '特码七',
       ]);
     } finally {
       await app.close();
@@ -143,7 +158,10 @@ describe('import overlay', () => {
     const { page } = app;
     try {
       await nav(page, '设置').click();
-      for (const close of [() => overlay(page, '导入记录').getByRole('button', { name: '返回' }).click(), () => page.keyboard.press('Escape')]) {
+      for (const close of [
+        () => overlay(page, '导入记录').getByRole('button', { name: '返回' }).click(),
+        () => page.keyboard.press('Escape'),
+      ]) {
         await page.getByRole('button', { name: '选择文件' }).click();
         await overlay(page, '导入记录').waitFor();
         await close();
@@ -189,16 +207,21 @@ describe('导出 JSON', () => {
       await drawer(page).getByRole('button', { name: '删除' }).click();
       await page.locator('.dialog').getByRole('button', { name: '删除', exact: true }).click();
       await messageLine(page).filter({ hasText: '已删除 1 条' }).waitFor();
-      const [download] = await Promise.all([page.waitForEvent('download'), page.getByRole('button', { name: '导出 JSON' }).click()]);
+      const [download] = await Promise.all([
+        page.waitForEvent('download'),
+        page.getByRole('button', { name: '导出 JSON' }).click(),
+      ]);
       expect(download.suggestedFilename()).toMatch(/^kq-almanac-\d{8}-\d{4}\.json$/);
       await messageLine(page).filter({ hasText: '已导出' }).waitFor();
       expect(await messageLine(page).textContent()).toBe(`已导出 ${download.suggestedFilename()}`);
       const doc = JSON.parse(readFileSync(await download.path(), 'utf8'));
       const rows = doc.records.map((r: { content: string; deleted_at?: string }) => [r.content, typeof r.deleted_at]).sort();
-      expect(rows).toEqual([
-        ['浏览器里记的一条', 'undefined'],
-        ['随后删掉的一条', 'string'],
-      ].sort());
+      expect(rows).toEqual(
+        [
+          ['浏览器里记的一条', 'undefined'],
+          ['随后删掉的一条', 'string'],
+        ].sort(),
+      );
     } finally {
       await app.close();
     }
@@ -206,7 +229,11 @@ describe('导出 JSON', () => {
 
   it.each([
     ['cancelled dialog', { path: null, refusal: '' }, /^已取消导出$/],
-    ['refused write', { path: '/ro/x.json', refusal: '写入文件失败：Permission denied (os error 13)' }, /^导出失败：写入文件失败：Permission denied \(os error 13\)$/],
+    [
+      'refused write',
+      { path: '/ro/x.json', refusal: '写入文件失败：Permission denied (os error 13)' },
+      /^导出失败：写入文件失败：Permission denied \(os error 13\)$/,
+    ],
     ['saved', { path: '/home/a/x.json', refusal: '' }, /^已导出 kq-almanac-\d{8}-\d{4}\.json$/],
   ])('on the desktop: %s', async (_name, answer, expected) => {
     const app = await openWithRecords(records, '#/pc');

@@ -63,7 +63,10 @@ describe('compose overlay', () => {
       await page.getByRole('button', { name: '新增记录' }).click();
       await overlay(page).locator('textarea').waitFor();
       const title = await reachable(page, '.pc__dialog .topbar2__title');
-      const buttons = [await reachable(page, '.pc__dialog .form__footer .btn'), await reachable(page, '.pc__dialog .form__footer .btn--primary')];
+      const buttons = [
+        await reachable(page, '.pc__dialog .form__footer .btn'),
+        await reachable(page, '.pc__dialog .form__footer .btn--primary'),
+      ];
       expect([title, ...buttons]).toEqual([true, true, true]);
       await overlay(page).getByRole('switch', { name: '记录时间' }).click();
       expect(await reachable(page, '.pc__dialog .form__footer .btn--primary')).toBe(true);
@@ -102,4 +105,3 @@ describe('drawer', () => {
     }
   });
 });
-

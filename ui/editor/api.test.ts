@@ -12,8 +12,18 @@ describe('readAnswer', () => {
   });
 
   it.each([
-    { note: '409 with the service\'s text', status: 409, text: '{"error":"文件已被别人改过，请刷新后再改"}', message: '文件已被别人改过，请刷新后再改' },
-    { note: '500 with a JSON error', status: 500, text: '{"error":"服务器存储出错，请稍后再试"}', message: '服务器存储出错，请稍后再试' },
+    {
+      note: "409 with the service's text",
+      status: 409,
+      text: '{"error":"文件已被别人改过，请刷新后再改"}',
+      message: '文件已被别人改过，请刷新后再改',
+    },
+    {
+      note: '500 with a JSON error',
+      status: 500,
+      text: '{"error":"服务器存储出错，请稍后再试"}',
+      message: '服务器存储出错，请稍后再试',
+    },
     { note: '500 with a body that is not JSON', status: 500, text: '<html>Internal</html>', message: '请求失败（500）' },
     { note: '401 without a body', status: 401, text: '', message: '请求失败（401）' },
     { note: '404 whose error is not a text', status: 404, text: '{"error":{"x":1}}', message: '请求失败（404）' },
@@ -56,14 +66,62 @@ describe('createApi', () => {
   };
 
   it.each([
-    { op: 'openSession', call: (a: ReturnType<typeof createApi>) => a.openSession().catch(() => ''), method: 'POST', url: './api/session', body: undefined },
-    { op: 'listFiles', call: (a: ReturnType<typeof createApi>) => a.listFiles(), method: 'GET', url: './api/files', body: undefined },
-    { op: 'openFile', call: (a: ReturnType<typeof createApi>) => a.openFile('a-b_1'), method: 'GET', url: './api/files/a-b_1', body: undefined },
-    { op: 'takeLock', call: (a: ReturnType<typeof createApi>) => a.takeLock('n'), method: 'POST', url: './api/files/n/lock', body: { holder: '张三#1a2b' } },
-    { op: 'releaseLock', call: (a: ReturnType<typeof createApi>) => a.releaseLock('n'), method: 'DELETE', url: './api/files/n/lock', body: undefined },
-    { op: 'saveFile', call: (a: ReturnType<typeof createApi>) => a.saveFile('n', { records: [] }, 'e1'), method: 'PUT', url: './api/files/n', body: { content: { records: [] }, etag: 'e1', holder: '张三#1a2b' } },
-    { op: 'createFile', call: (a: ReturnType<typeof createApi>) => a.createFile('n'), method: 'POST', url: './api/files', body: { name: 'n' } },
-    { op: 'deleteFile', call: (a: ReturnType<typeof createApi>) => a.deleteFile('a b/c'), method: 'DELETE', url: './api/files/a%20b%2Fc', body: undefined },
+    {
+      op: 'openSession',
+      call: (a: ReturnType<typeof createApi>) => a.openSession().catch(() => ''),
+      method: 'POST',
+      url: './api/session',
+      body: undefined,
+    },
+    {
+      op: 'listFiles',
+      call: (a: ReturnType<typeof createApi>) => a.listFiles(),
+      method: 'GET',
+      url: './api/files',
+      body: undefined,
+    },
+    {
+      op: 'openFile',
+      call: (a: ReturnType<typeof createApi>) => a.openFile('a-b_1'),
+      method: 'GET',
+      url: './api/files/a-b_1',
+      body: undefined,
+    },
+    {
+      op: 'takeLock',
+      call: (a: ReturnType<typeof createApi>) => a.takeLock('n'),
+      method: 'POST',
+      url: './api/files/n/lock',
+      body: { holder: '张三#1a2b' },
+    },
+    {
+      op: 'releaseLock',
+      call: (a: ReturnType<typeof createApi>) => a.releaseLock('n'),
+      method: 'DELETE',
+      url: './api/files/n/lock',
+      body: undefined,
+    },
+    {
+      op: 'saveFile',
+      call: (a: ReturnType<typeof createApi>) => a.saveFile('n', { records: [] }, 'e1'),
+      method: 'PUT',
+      url: './api/files/n',
+      body: { content: { records: [] }, etag: 'e1', holder: '张三#1a2b' },
+    },
+    {
+      op: 'createFile',
+      call: (a: ReturnType<typeof createApi>) => a.createFile('n'),
+      method: 'POST',
+      url: './api/files',
+      body: { name: 'n' },
+    },
+    {
+      op: 'deleteFile',
+      call: (a: ReturnType<typeof createApi>) => a.deleteFile('a b/c'),
+      method: 'DELETE',
+      url: './api/files/a%20b%2Fc',
+      body: undefined,
+    },
   ])('$op sends $method $url with the passphrase in a header only', async ({ call, method, url, body }) => {
     const { api, sent } = recording();
     await call(api);
@@ -80,18 +138,28 @@ describe('createApi', () => {
 
   it('sends no holder header before there is a holder id', async () => {
     const sent: RequestInit[] = [];
-    const api = createApi({ token: () => 't', holder: () => '', fetch: async (_, init) => (sent.push(init), new Response('{}')) });
+    const api = createApi({
+      token: () => 't',
+      holder: () => '',
+      fetch: async (_, init) => (sent.push(init), new Response('{}')),
+    });
     await api.listFiles();
     expect(Object.keys(sent[0].headers as object)).toEqual(['X-Edit-Token']);
   });
 
   it('turns a failed connection into an error of its own', async () => {
-    const api = createApi({ token: () => 't', holder: () => '', fetch: async () => Promise.reject(new TypeError('Failed to fetch')) });
+    const api = createApi({
+      token: () => 't',
+      holder: () => '',
+      fetch: async () => Promise.reject(new TypeError('Failed to fetch')),
+    });
     await expect(api.listFiles()).rejects.toMatchObject({ message: UNREACHABLE, status: 0 });
   });
 
   it('answers the session token the service gives for the passphrase', async () => {
-    expect(await recording(200, '{"token":"s1.1.0123456789abcdef.ab","expires_at":"…"}').api.openSession()).toBe('s1.1.0123456789abcdef.ab');
+    expect(await recording(200, '{"token":"s1.1.0123456789abcdef.ab","expires_at":"…"}').api.openSession()).toBe(
+      's1.1.0123456789abcdef.ab',
+    );
     await expect(recording(200, '{}').api.openSession()).rejects.toBeInstanceOf(ApiError);
     await expect(recording(401, '{"error":"口令不对或已失效"}').api.openSession()).rejects.toMatchObject({ status: 401 });
   });

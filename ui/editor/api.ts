@@ -13,7 +13,10 @@
 // beacon that cannot carry headers: it sends both in its body, still only to ./api.
 
 export class ApiError extends Error {
-  constructor(message: string, readonly status: number) {
+  constructor(
+    message: string,
+    readonly status: number,
+  ) {
     super(message);
   }
 }

@@ -5,13 +5,7 @@
 //
 //   const result = await applyImport(plan, 'merge');
 //   result.plan.summary;  // '新增 3 条 · 更新 0 条 · 未变 1 条 · 保留原有 8 条（导入后共 11 条）。'
-import {
-  importTagNames,
-  planImport,
-  type ImportMode,
-  type ImportPlan,
-  type MergePlan,
-} from '../core/exchange';
+import { importTagNames, planImport, type ImportMode, type ImportPlan, type MergePlan } from '../core/exchange';
 import { newRowId } from '../core/records';
 import { activeStore, ensureTagsByName, listTags, type StoredRecord } from '../store';
 import { predictionsPort } from './predictions_port';
@@ -33,7 +27,14 @@ export async function applyImport(plan: ImportPlan, mode: ImportMode): Promise<I
   const store = activeStore();
   const existing = await store.all();
   const newIds = plan.valid.filter((r) => r.id === null).map(() => newRowId('record', now.getTime()));
-  const writes = planImport({ rows: plan.valid, tagIds: Object.fromEntries(tagIds), existing, mode, now: now.toISOString(), newIds });
+  const writes = planImport({
+    rows: plan.valid,
+    tagIds: Object.fromEntries(tagIds),
+    existing,
+    mode,
+    now: now.toISOString(),
+    newIds,
+  });
   const rows = [...writes.insert, ...writes.update] as StoredRecord[];
   if (mode === 'replace') await store.replaceAll(writes.insert as StoredRecord[]);
   else if (rows.length > 0) await store.putMany(rows);

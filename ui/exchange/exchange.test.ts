@@ -54,8 +54,20 @@ const NOW = '2026-12-01T08:00:00.000Z';
 const plan = (doc: object): ImportPlan => parseImportText(JSON.stringify(doc), null, NOW);
 const file = (records: object[], extra: object = {}) => ({ format: 'kq-almanac-kb', version: 1, records, ...extra });
 const stored = (id: string, content: string, shu: number, more: Partial<StoredRecord> = {}): StoredRecord => ({
-  id, content, source: null, shu, occurred_at: null, occurred_precision: 'day', derivation: null,
-  tag_ids: [], symbol_ids: [], gua_ids: [], created_at: NOW, updated_at: NOW, deleted_at: null, ...more,
+  id,
+  content,
+  source: null,
+  shu,
+  occurred_at: null,
+  occurred_precision: 'day',
+  derivation: null,
+  tag_ids: [],
+  symbol_ids: [],
+  gua_ids: [],
+  created_at: NOW,
+  updated_at: NOW,
+  deleted_at: null,
+  ...more,
 });
 const P1 = { id: 'pred.a', type: 'hk', flat: [1, 2, 3, 4, 5, 6], special: [7], created_at: NOW };
 
@@ -78,12 +90,22 @@ const onDisk = () => (host.store === null ? { records: [], tags: [] } : JSON.par
 describe('applyImport on the desktop store', () => {
   it('merge: tags by name, records in one save, predictions in the same mode', async () => {
     host.store = JSON.stringify({
-      format: 'kq-almanac-store', version: 1, updated_at: NOW,
+      format: 'kq-almanac-store',
+      version: 1,
+      updated_at: NOW,
       records: [stored('rec.old', '旧的', 3)],
       tags: [{ id: 'tag.1', name: '鸟', color: null, created_at: NOW }],
     });
     const result = await applyImport(
-      plan(file([{ id: 'rec.old', content: '旧的', shu: 3 }, { content: '新的', shu: 4, tags: ['鸟', '门口', '门口'], symbols: ['马'], guas: ['乾'] }], { predictions: [P1] })),
+      plan(
+        file(
+          [
+            { id: 'rec.old', content: '旧的', shu: 3 },
+            { content: '新的', shu: 4, tags: ['鸟', '门口', '门口'], symbols: ['马'], guas: ['乾'] },
+          ],
+          { predictions: [P1] },
+        ),
+      ),
       'merge',
     );
     expect(result.plan.summary).toBe('新增 1 条 · 更新 0 条 · 未变 1 条 · 保留原有 1 条（导入后共 2 条）。');
@@ -92,7 +114,13 @@ describe('applyImport on the desktop store', () => {
     expect(predictions.merges).toEqual([{ ids: ['pred.a'], mode: 'merge' }]);
     const disk = onDisk();
     const added = disk.records[1];
-    expect(added).toMatchObject({ content: '新的', shu: 4, symbol_ids: ['sym.028'], gua_ids: ['ba.qian'], created_at: added.updated_at });
+    expect(added).toMatchObject({
+      content: '新的',
+      shu: 4,
+      symbol_ids: ['sym.028'],
+      gua_ids: ['ba.qian'],
+      created_at: added.updated_at,
+    });
     expect(added.id).toMatch(/^rec\.[0-9a-f-]{36}$/);
     const gate = disk.tags.find((t: { name: string }) => t.name === '门口');
     expect(added.tag_ids).toEqual(['tag.1', gate.id]);
@@ -101,7 +129,13 @@ describe('applyImport on the desktop store', () => {
   });
 
   it('merge of nothing new writes no records', async () => {
-    host.store = JSON.stringify({ format: 'kq-almanac-store', version: 1, updated_at: NOW, records: [stored('rec.a', 'a', 1)], tags: [] });
+    host.store = JSON.stringify({
+      format: 'kq-almanac-store',
+      version: 1,
+      updated_at: NOW,
+      records: [stored('rec.a', 'a', 1)],
+      tags: [],
+    });
     const result = await applyImport(plan(file([{ id: 'rec.a', content: 'a', shu: 1 }])), 'merge');
     expect(result.plan.unchanged).toBe(1);
     expect(host.saved).toHaveLength(0);
@@ -109,11 +143,21 @@ describe('applyImport on the desktop store', () => {
 
   it('replace: the record set becomes the file, tags stay, predictions are replaced even when the file has none', async () => {
     host.store = JSON.stringify({
-      format: 'kq-almanac-store', version: 1, updated_at: NOW,
+      format: 'kq-almanac-store',
+      version: 1,
+      updated_at: NOW,
       records: [stored('rec.a', 'a', 1), stored('rec.t', 't', 2, { deleted_at: NOW })],
       tags: [{ id: 'tag.1', name: '鸟', color: null, created_at: NOW }],
     });
-    const result = await applyImport(plan(file([{ id: 'x', content: '一', shu: 1 }, { id: 'x', content: '二', shu: 2 }])), 'replace');
+    const result = await applyImport(
+      plan(
+        file([
+          { id: 'x', content: '一', shu: 1 },
+          { id: 'x', content: '二', shu: 2 },
+        ]),
+      ),
+      'replace',
+    );
     expect(result.plan.summary).toBe('清空原有 2 条，导入 2 条。');
     const disk = onDisk();
     expect(disk.records.map((r: StoredRecord) => [r.id, r.content])).toEqual([['x', '二']]);
@@ -124,9 +168,9 @@ describe('applyImport on the desktop store', () => {
   it('a refused record save stops the import: tags written before stay, predictions are not merged', async () => {
     host.store = JSON.stringify({ format: 'kq-almanac-store', version: 1, updated_at: NOW, records: [], tags: [] });
     host.refusals = [null, '替换数据文件失败：No space left on device (os error 28)'];
-    await expect(applyImport(plan(file([{ content: '新', shu: 1, tags: ['新标签'] }], { predictions: [P1] })), 'merge')).rejects.toThrow(
-      '替换数据文件失败：No space left on device (os error 28)',
-    );
+    await expect(
+      applyImport(plan(file([{ content: '新', shu: 1, tags: ['新标签'] }], { predictions: [P1] })), 'merge'),
+    ).rejects.toThrow('替换数据文件失败：No space left on device (os error 28)');
     const disk = onDisk();
     expect(disk.tags.map((t: { name: string }) => t.name)).toEqual(['新标签']);
     expect(disk.records).toEqual([]);
@@ -150,9 +194,19 @@ describe('export', () => {
     resetActiveStore(source);
     await source.putTags([{ id: 'tag.1', name: '鸟', color: null, created_at: NOW }]);
     await source.putMany([
-      stored('rec.a', '门口两只喜鹊', 12, { source: '澳术平码 12', tag_ids: ['tag.1', 'tag.gone'], symbol_ids: ['sym.001'], gua_ids: ['hx.0003'],
-        occurred_at: '2026-10-24T12:00:00.000Z', derivation: '数了两遍' }),
-      stored('rec.b', '楼顶', 1, { source: '澳术平码 12', occurred_at: '2026-10-24T00:31:00.000Z', occurred_precision: 'minute' }),
+      stored('rec.a', '门口两只喜鹊', 12, {
+        source: '澳术平码 12',
+        tag_ids: ['tag.1', 'tag.gone'],
+        symbol_ids: ['sym.001'],
+        gua_ids: ['hx.0003'],
+        occurred_at: '2026-10-24T12:00:00.000Z',
+        derivation: '数了两遍',
+      }),
+      stored('rec.b', '楼顶', 1, {
+        source: '澳术平码 12',
+        occurred_at: '2026-10-24T00:31:00.000Z',
+        occurred_precision: 'minute',
+      }),
       stored('rec.c', '删掉的', 100, { deleted_at: '2026-11-01T00:00:00.000Z' }),
     ]);
     const first = await exportDocument(new Date('2026-12-01T08:00:00.000Z'));
@@ -175,7 +229,9 @@ describe('export', () => {
     expect(await saveExportFile({ a: [1] }, 'kq-almanac', at)).toBe('kq-almanac-20261201-0830.json');
     expect(host.files.get('/home/a/out.json')).toBe('{\n  "a": [\n    1\n  ]\n}');
     expect(host.dialogs[0]).toEqual({
-      command: 'dialog_save', title: '导出记录', defaultName: 'kq-almanac-20261201-0830.json',
+      command: 'dialog_save',
+      title: '导出记录',
+      defaultName: 'kq-almanac-20261201-0830.json',
       filters: [{ name: 'Veydra JSON', extensions: ['json'] }],
     });
     expect(await saveExportFile({}, 'kq-almanac', at)).toBeNull();
@@ -184,7 +240,8 @@ describe('export', () => {
   it('a write the host refuses fails with its text', async () => {
     host.dialogAnswers = ['/nope/out.json'];
     const refusing = host.handle.bind(host);
-    host.handle = async (c, a) => (c === 'write_text_file' ? Promise.reject('写入文件失败：Permission denied (os error 13)') : refusing(c, a));
+    host.handle = async (c, a) =>
+      c === 'write_text_file' ? Promise.reject('写入文件失败：Permission denied (os error 13)') : refusing(c, a);
     await expect(saveTextFileWithDialog('x.json', '{}')).rejects.toThrow('写入文件失败：Permission denied (os error 13)');
   });
 
@@ -200,7 +257,13 @@ describe('export', () => {
     try {
       const at = new Date(2026, 11, 1, 8, 30);
       expect(await saveExportFile({ a: 1 }, 'kq-almanac', at)).toBe('kq-almanac-20261201-0830.json');
-      expect(shared).toEqual([{ title: 'kq-almanac-20261201-0830.json', url: 'file:///cache/kq-almanac-20261201-0830.json#12', dialogTitle: '导出记录' }]);
+      expect(shared).toEqual([
+        {
+          title: 'kq-almanac-20261201-0830.json',
+          url: 'file:///cache/kq-almanac-20261201-0830.json#12',
+          dialogTitle: '导出记录',
+        },
+      ]);
       canShare = false;
       await expect(saveExportFile({ a: 1 }, 'kq-almanac', at)).rejects.toThrow(shareUnsupported);
     } finally {
@@ -214,7 +277,11 @@ describe('openTextFileWithDialog', () => {
     host.files.set('/home/a/导出.json', '{"x":1}');
     host.dialogAnswers = ['/home/a/导出.json'];
     expect(await openTextFileWithDialog()).toEqual({ path: '/home/a/导出.json', name: '导出.json', text: '{"x":1}' });
-    expect(host.dialogs[0]).toEqual({ command: 'dialog_open', title: '选择导入文件', filters: [{ name: 'Veydra JSON', extensions: ['json'] }] });
+    expect(host.dialogs[0]).toEqual({
+      command: 'dialog_open',
+      title: '选择导入文件',
+      filters: [{ name: 'Veydra JSON', extensions: ['json'] }],
+    });
   });
 
   it.each([[null], [['/a.json', '/b.json']], [[]]])('answers null for the dialog answer %j', async (answer) => {
@@ -249,7 +316,11 @@ describe('predictions in the local key store', () => {
   it('merge writes both documents and export lists them with choices', () => {
     setPredictionsPort(null);
     const port = predictionsPort();
-    expect(port.merge([{ ...P1, choices: { 'flat-0': 'rec.a' } }], 'replace')).toEqual({ added: 1, updated: 0, choicesRestored: 1 });
+    expect(port.merge([{ ...P1, choices: { 'flat-0': 'rec.a' } }], 'replace')).toEqual({
+      added: 1,
+      updated: 0,
+      choicesRestored: 1,
+    });
     expect(port.withChoices()).toEqual([{ ...P1, choices: { 'flat-0': 'rec.a' } }]);
     expect(port.merge([], 'replace')).toEqual({ added: 0, updated: 0, choicesRestored: 0 });
     expect(port.withChoices()).toEqual([]);

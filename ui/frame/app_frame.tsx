@@ -4,16 +4,7 @@
 import { useEffect, useState, useSyncExternalStore } from 'react';
 import type { ScreenRegistry } from './screens';
 import { Icon, type IconName } from './widgets';
-import {
-  confirmLeave,
-  formatRoute,
-  navigate,
-  rememberedTab,
-  tabOfRoute,
-  useRoute,
-  type Route,
-  type TabKey,
-} from './routes';
+import { confirmLeave, formatRoute, navigate, rememberedTab, tabOfRoute, useRoute, type Route, type TabKey } from './routes';
 
 const tabs: { key: TabKey; label: string; icon: IconName }[] = [
   { key: 'list', label: '观象', icon: 'list' },
@@ -118,12 +109,7 @@ export function BackToTopButton({ workbench = false }: { workbench?: boolean }) 
     }
   };
   return (
-    <button
-      type="button"
-      className={workbench ? 'totop totop--workbench' : 'totop'}
-      aria-label="返回顶部"
-      onClick={toTop}
-    >
+    <button type="button" className={workbench ? 'totop totop--workbench' : 'totop'} aria-label="返回顶部" onClick={toTop}>
       <Icon name="arrowUp" size={20} className="totop__icon" />
       <span className="totop__text" aria-hidden="true">
         顶部

@@ -59,7 +59,9 @@ describe('confirm', () => {
 
   it('answers yes on the primary button, with the titles and labels given', async () => {
     setup();
-    const { answer } = await open(() => service.confirm('清空？', { title: '清空数据', confirmLabel: '清空', cancelLabel: '再想想' }));
+    const { answer } = await open(() =>
+      service.confirm('清空？', { title: '清空数据', confirmLabel: '清空', cancelLabel: '再想想' }),
+    );
     const box = screen.getByRole('dialog');
     expect(box.getAttribute('aria-modal')).toBe('true');
     expect(document.getElementById(box.getAttribute('aria-labelledby')!)?.textContent).toBe('清空数据');
@@ -144,7 +146,9 @@ describe('confirm', () => {
     ['the backdrop', 'dismiss'],
   ])('ask tells %s apart: %s', async (how, expected) => {
     setup();
-    const { answer } = await open(() => service.ask('还有未保存的修改，是否保存？', { confirmLabel: '保存并离开', cancelLabel: '不保存' }));
+    const { answer } = await open(() =>
+      service.ask('还有未保存的修改，是否保存？', { confirmLabel: '保存并离开', cancelLabel: '不保存' }),
+    );
     if (how === 'the primary button') await click(screen.getByText('保存并离开'));
     else if (how === 'the cancel button') await click(screen.getByText('不保存'));
     else if (how === 'Enter on the cancel button') await key('Enter');

@@ -1,1 +1,8 @@
-export { checkKnowledgeBase, computeIntegrity, knowledgeIntegrity, platformSha256, resetKnowledgeIntegrity, type Sha256 } from './integrity';
+export {
+  checkKnowledgeBase,
+  computeIntegrity,
+  knowledgeIntegrity,
+  platformSha256,
+  resetKnowledgeIntegrity,
+  type Sha256,
+} from './integrity';

@@ -3,13 +3,7 @@
 //
 //   checkKnowledgeBase();            // throws Error(message) on a broken build
 //   await knowledgeIntegrity();      // 'ok' | 'mismatch' | 'unverifiable'
-import {
-  canonicalJson,
-  integrityFromDigest,
-  knowledgeBase,
-  knowledgeLoadProblem,
-  type KbIntegrity,
-} from '../core/knowledge';
+import { canonicalJson, integrityFromDigest, knowledgeBase, knowledgeLoadProblem, type KbIntegrity } from '../core/knowledge';
 
 /** The digest the platform offers: SHA-256 of bytes, or nothing. */
 export type Sha256 = ((bytes: Uint8Array) => Promise<Uint8Array>) | null;

@@ -31,7 +31,13 @@ function withSpecials(v: unknown): unknown {
     if (v === '§-Infinity') return -Infinity;
     if (v === '§function') return () => 0;
     if (v === '§bigint') return 10n;
-    if (v.startsWith('§units:')) return String.fromCharCode(...v.slice(7).split(',').map((u) => parseInt(u, 16)));
+    if (v.startsWith('§units:'))
+      return String.fromCharCode(
+        ...v
+          .slice(7)
+          .split(',')
+          .map((u) => parseInt(u, 16)),
+      );
     return v;
   }
   if (Array.isArray(v)) return v.map(withSpecials);
@@ -127,7 +133,7 @@ describe('integrity', () => {
     let digests = 0;
     const counting = async (bytes: Uint8Array) => {
       digests++;
-      return (await platformSha256()!(bytes));
+      return await platformSha256()!(bytes);
     };
     expect(await knowledgeIntegrity(counting)).toBe('unverifiable');
     expect(digests).toBe(0);
@@ -145,7 +151,11 @@ describe('integrity', () => {
   });
 
   it('absorbs a failing digest as unverifiable', async () => {
-    expect(await computeIntegrity(copy(), async () => { throw new Error('no digest'); })).toBe('unverifiable');
+    expect(
+      await computeIntegrity(copy(), async () => {
+        throw new Error('no digest');
+      }),
+    ).toBe('unverifiable');
   });
 });
 

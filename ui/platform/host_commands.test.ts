@@ -13,10 +13,34 @@ const response = { status: 200, headers: { 'content-type': 'application/json' },
 
 describe('hostCommands', () => {
   it.each<{ note: string; call: Call; sent: [string, Record<string, unknown>]; answer: unknown; result: unknown }>([
-    { note: 'loadStore gives the file text', call: (c) => c.loadStore(), sent: ['load_store', {}], answer: '{"records":[]}', result: '{"records":[]}' },
-    { note: 'loadStore gives null for no file', call: (c) => c.loadStore(), sent: ['load_store', {}], answer: null, result: null },
-    { note: 'loadStoreBackup reads anything but text as no backup', call: (c) => c.loadStoreBackup(), sent: ['load_store_backup', {}], answer: 5, result: null },
-    { note: 'saveStore sends the document', call: (c) => c.saveStore('{"a":1}'), sent: ['save_store', { json: '{"a":1}' }], answer: null, result: undefined },
+    {
+      note: 'loadStore gives the file text',
+      call: (c) => c.loadStore(),
+      sent: ['load_store', {}],
+      answer: '{"records":[]}',
+      result: '{"records":[]}',
+    },
+    {
+      note: 'loadStore gives null for no file',
+      call: (c) => c.loadStore(),
+      sent: ['load_store', {}],
+      answer: null,
+      result: null,
+    },
+    {
+      note: 'loadStoreBackup reads anything but text as no backup',
+      call: (c) => c.loadStoreBackup(),
+      sent: ['load_store_backup', {}],
+      answer: 5,
+      result: null,
+    },
+    {
+      note: 'saveStore sends the document',
+      call: (c) => c.saveStore('{"a":1}'),
+      sent: ['save_store', { json: '{"a":1}' }],
+      answer: null,
+      result: undefined,
+    },
     {
       note: 'setAsideStore gives the new path',
       call: (c) => c.setAsideStore(),
@@ -24,8 +48,20 @@ describe('hostCommands', () => {
       answer: '/d/store.json.damaged-20261218-204000',
       result: '/d/store.json.damaged-20261218-204000',
     },
-    { note: 'setAsideStore gives null for no store.json', call: (c) => c.setAsideStore(), sent: ['set_aside_store', {}], answer: null, result: null },
-    { note: 'readTextFile', call: (c) => c.readTextFile('/tmp/a.json'), sent: ['read_text_file', { path: '/tmp/a.json' }], answer: 'text', result: 'text' },
+    {
+      note: 'setAsideStore gives null for no store.json',
+      call: (c) => c.setAsideStore(),
+      sent: ['set_aside_store', {}],
+      answer: null,
+      result: null,
+    },
+    {
+      note: 'readTextFile',
+      call: (c) => c.readTextFile('/tmp/a.json'),
+      sent: ['read_text_file', { path: '/tmp/a.json' }],
+      answer: 'text',
+      result: 'text',
+    },
     {
       note: 'writeTextFile',
       call: (c) => c.writeTextFile('/tmp/a.json', '中文'),
@@ -40,7 +76,13 @@ describe('hostCommands', () => {
       answer: '/home/a/kq.json',
       result: '/home/a/kq.json',
     },
-    { note: 'openDialog cancelled, host defaults', call: (c) => c.openDialog(), sent: ['dialog_open', {}], answer: null, result: null },
+    {
+      note: 'openDialog cancelled, host defaults',
+      call: (c) => c.openDialog(),
+      sent: ['dialog_open', {}],
+      answer: null,
+      result: null,
+    },
     {
       note: 'saveDialog leaves out what is not given',
       call: (c) => c.saveDialog({ defaultName: 'kq-almanac-20261218-1930.json', title: undefined }),
@@ -50,7 +92,8 @@ describe('hostCommands', () => {
     },
     {
       note: 'httpRequest',
-      call: (c) => c.httpRequest({ id: 'r1', url: 'https://backup.example/latest', headers: { 'x-key': 'k' }, timeoutMs: 10_000 }),
+      call: (c) =>
+        c.httpRequest({ id: 'r1', url: 'https://backup.example/latest', headers: { 'x-key': 'k' }, timeoutMs: 10_000 }),
       sent: ['http_request', { id: 'r1', url: 'https://backup.example/latest', headers: { 'x-key': 'k' }, timeoutMs: 10_000 }],
       answer: response,
       result: response,
@@ -74,8 +117,18 @@ describe('hostCommands', () => {
   });
 
   it.each<{ note: string; call: Call; answer: unknown; error: string }>([
-    { note: 'readTextFile without text', call: (c) => c.readTextFile('/a'), answer: null, error: '桌面程序对 read_text_file 的回答不是文本' },
-    { note: 'httpRequest without a status', call: (c) => c.httpRequest({ id: 'r', url: 'https://x/' }), answer: { body: '' }, error: '桌面程序对 http_request 的回答不完整' },
+    {
+      note: 'readTextFile without text',
+      call: (c) => c.readTextFile('/a'),
+      answer: null,
+      error: '桌面程序对 read_text_file 的回答不是文本',
+    },
+    {
+      note: 'httpRequest without a status',
+      call: (c) => c.httpRequest({ id: 'r', url: 'https://x/' }),
+      answer: { body: '' },
+      error: '桌面程序对 http_request 的回答不完整',
+    },
   ])('rejects an answer of the wrong shape: $note', async ({ call, answer, error }) => {
     await expect(call(hostCommands(async () => answer))).rejects.toThrow(error);
   });

@@ -57,11 +57,14 @@ describe('host bridge', () => {
   it.each([
     { note: 'a value', answer: { ok: true, value: '{"a":1}' }, value: '{"a":1}' },
     { note: 'null', answer: { ok: true, value: null }, value: null },
-    { note: 'a refusal', answer: { ok: false, error: '替换数据文件失败：Permission denied (os error 13)' },
-      error: '替换数据文件失败：Permission denied (os error 13)' },
+    {
+      note: 'a refusal',
+      answer: { ok: false, error: '替换数据文件失败：Permission denied (os error 13)' },
+      error: '替换数据文件失败：Permission denied (os error 13)',
+    },
     { note: 'a bare value, not an envelope', answer: 'text', error: '桌面程序对命令 save_store 的回答无法识别' },
     { note: 'nothing', answer: undefined, error: '桌面程序对命令 save_store 的回答无法识别' },
-  ])('reads the host\'s envelope: $note', async ({ answer, value, error }) => {
+  ])("reads the host's envelope: $note", async ({ answer, value, error }) => {
     const calls: unknown[] = [];
     window.__veydraHost = {
       invoke: (command, args) => {

@@ -50,7 +50,11 @@ describe('reading the stored list', () => {
     },
     {
       note: 'numbers written as texts are skipped',
-      stored: JSON.stringify([valid('a', 1, { flat: ['1', '2', '3', '4', '5', '6'] }), valid('b', 2, { special: ['7'] }), valid('c', 3)]),
+      stored: JSON.stringify([
+        valid('a', 1, { flat: ['1', '2', '3', '4', '5', '6'] }),
+        valid('b', 2, { special: ['7'] }),
+        valid('c', 3),
+      ]),
       ids: ['c'],
     },
   ])('$note', ({ stored, ids }) => {
@@ -113,7 +117,9 @@ describe('changes', () => {
     expect(store.setChoice(p.id, 'special-0', 'rec.s')).toEqual({ 'flat-0': 'rec.a', 'flat-2': 'rec.c', 'special-0': 'rec.s' });
     expect(store.updatePrediction(p.id, 'aomen', [1, 2, 9, 4, 5, 6], [7])).toEqual({ ...p, flat: [1, 2, 9, 4, 5, 6] });
     expect(JSON.parse(localStorage.getItem(C)!)).toEqual({ [p.id]: { 'flat-0': 'rec.a', 'special-0': 'rec.s' } });
-    expect(store.predictionsWithChoices()).toEqual([{ ...p, flat: [1, 2, 9, 4, 5, 6], choices: { 'flat-0': 'rec.a', 'special-0': 'rec.s' } }]);
+    expect(store.predictionsWithChoices()).toEqual([
+      { ...p, flat: [1, 2, 9, 4, 5, 6], choices: { 'flat-0': 'rec.a', 'special-0': 'rec.s' } },
+    ]);
     expect(store.updatePrediction('gone', 'aomen', [1, 2, 3, 4, 5, 6], [7])).toBeNull();
     expect(store.deletePrediction(p.id)).toBe(true);
     expect(store.deletePrediction(p.id)).toBe(false);
@@ -183,7 +189,11 @@ describe('storage that fails', () => {
     expect(store.unsaved()).toBe(true);
     expect(store.allPredictions().map((p) => p.id)).toEqual([added.id, 'old']);
     // The next start reads what the storage still holds.
-    expect(createPredictionStore().allPredictions().map((p) => p.id)).toEqual(['old']);
+    expect(
+      createPredictionStore()
+        .allPredictions()
+        .map((p) => p.id),
+    ).toEqual(['old']);
 
     for (let i = 0; i < n; i += 1) localStorage.removeItem(`filler.${i}`);
     store.setChoice(added.id, 'flat-0', 'rec.1');

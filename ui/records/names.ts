@@ -22,7 +22,11 @@ export function recordChips(
 ): ChipText[] {
   return [
     ...(record.tag_ids ?? []).map((id, k) => ({ key: `t${k}`, text: tagNames.get(id) ?? id, kind: 'tag' as const })),
-    ...(record.symbol_ids ?? []).map((id, k) => ({ key: `s${k}`, text: `象·${safeName(symbolName, id)}`, kind: 'symbol' as const })),
+    ...(record.symbol_ids ?? []).map((id, k) => ({
+      key: `s${k}`,
+      text: `象·${safeName(symbolName, id)}`,
+      kind: 'symbol' as const,
+    })),
     ...(record.gua_ids ?? []).map((id, k) => ({ key: `g${k}`, text: `卦·${safeName(guaName, id)}`, kind: 'gua' as const })),
   ];
 }

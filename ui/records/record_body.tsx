@@ -5,7 +5,11 @@ import type { StoredRecord } from '../store';
 import { recordChips } from './names';
 import './records.css';
 
-export function RecordChips({ record, tagNames, className = 'chips' }: {
+export function RecordChips({
+  record,
+  tagNames,
+  className = 'chips',
+}: {
   record: StoredRecord;
   tagNames: ReadonlyMap<string, string>;
   className?: string;
@@ -24,7 +28,11 @@ export function RecordChips({ record, tagNames, className = 'chips' }: {
 }
 
 /** The derivation behind a fold; nothing when the record has none. */
-export function DerivationFold({ derivation, open, onToggle }: {
+export function DerivationFold({
+  derivation,
+  open,
+  onToggle,
+}: {
   derivation: string | null | undefined;
   open: boolean;
   onToggle: () => void;

@@ -11,20 +11,28 @@ let store: MemoryRecordStore;
 beforeEach(async () => {
   store = new MemoryRecordStore();
   await store.putMany(
-    Array.from({ length: 30 }, (_, k) =>
-      row(`rec.${k}`, {
-        content: k % 3 === 0 ? `两只鸟 ${k}` : `门口 ${k}`,
-        shu: (k % 12) + 1,
-        source: k % 2 ? '澳术平码 05' : '澳门 01.05.12.21.33.40.49',
-        created_at: `2026-01-${String((k % 28) + 1).padStart(2, '0')}T00:00:00.000Z`,
-      }) as StoredRecord,
+    Array.from(
+      { length: 30 },
+      (_, k) =>
+        row(`rec.${k}`, {
+          content: k % 3 === 0 ? `两只鸟 ${k}` : `门口 ${k}`,
+          shu: (k % 12) + 1,
+          source: k % 2 ? '澳术平码 05' : '澳门 01.05.12.21.33.40.49',
+          created_at: `2026-01-${String((k % 28) + 1).padStart(2, '0')}T00:00:00.000Z`,
+        }) as StoredRecord,
     ),
   );
   resetActiveStore(store);
 });
 afterEach(() => resetActiveStore());
 
-const requests: ViewRequest[] = [{}, { mode: 'rows', limit: 100 }, { query: '鸟' }, { query: '05 门口', mode: 'rows' }, { type: 'aomen' }];
+const requests: ViewRequest[] = [
+  {},
+  { mode: 'rows', limit: 100 },
+  { query: '鸟' },
+  { query: '05 门口', mode: 'rows' },
+  { type: 'aomen' },
+];
 
 // What the screens are shown, with positions turned into the ids there.
 function shown(set: LoadedRecords): unknown {

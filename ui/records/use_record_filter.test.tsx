@@ -37,9 +37,12 @@ function loaded(): LoadedRecords {
 function render(shown: ViewWindow, start?: { query: string; type: 'all' | 'hk'; role: 'all' }) {
   const changes: string[] = [];
   const records = loaded();
-  const hook = renderHook((window: ViewWindow) => useRecordFilter(records, window, { start, onChange: () => changes.push('reset') }), {
-    initialProps: shown,
-  });
+  const hook = renderHook(
+    (window: ViewWindow) => useRecordFilter(records, window, { start, onChange: () => changes.push('reset') }),
+    {
+      initialProps: shown,
+    },
+  );
   return { hook, changes };
 }
 
@@ -77,7 +80,13 @@ describe('useRecordFilter', () => {
   });
 
   it.each([
-    { note: 'a blank query is no query, so the role filter does not apply', query: ' \u3000 ', role: 'special', hasQuery: false, total: 120 },
+    {
+      note: 'a blank query is no query, so the role filter does not apply',
+      query: ' \u3000 ',
+      role: 'special',
+      hasQuery: false,
+      total: 120,
+    },
     { note: 'a query searches all roles under 全部', query: '鸟', role: 'all', hasQuery: true, total: 60 },
     { note: 'a query leaves out records of the other role', query: '鸟', role: 'special', hasQuery: true, total: 0 },
   ] as const)('$note', ({ query, role, hasQuery, total }) => {

@@ -59,23 +59,26 @@ describe('installBuiltinRecords on the desktop', () => {
   it.each([
     { zone: 'Asia/Shanghai', first: '2026-11-10T12:00:00.000Z', last: '2026-12-05T12:00:00.000Z' },
     { zone: 'America/Los_Angeles', first: '2026-11-10T12:00:00.000Z', last: '2026-12-04T12:00:00.000Z' },
-  ])('the next start moves the day times to noon UTC of their local date, in one write ($zone)', async ({ zone, first, last }) => {
-    process.env.TZ = zone;
-    const host = new FakeHost().install();
-    resetActiveStore(new DesktopRecordStore());
-    await installBuiltinRecords({ dropSamples: true }, context());
-    // Rows every 30 minutes: one in 48 already sits at 12:00 UTC and stays.
-    const offNoon = JSON.parse(host.store!).records.filter((r: StoredRecord) => !r.occurred_at!.endsWith('T12:00:00.000Z'));
-    expect(offNoon).toHaveLength(1189 - 25);
-    const second = new DesktopRecordStore();
-    expect(await repairDayPrecision(second)).toBe(offNoon.length);
-    expect(host.saved).toHaveLength(2);
-    const rows: StoredRecord[] = JSON.parse(host.store!).records;
-    expect(rows[0].occurred_at).toBe(first);
-    expect(rows[1188].occurred_at).toBe(last);
-    expect(rows.every((r) => r.occurred_at!.endsWith('T12:00:00.000Z'))).toBe(true);
-    expect(rows[0].updated_at).not.toBe(rows[0].created_at);
-  });
+  ])(
+    'the next start moves the day times to noon UTC of their local date, in one write ($zone)',
+    async ({ zone, first, last }) => {
+      process.env.TZ = zone;
+      const host = new FakeHost().install();
+      resetActiveStore(new DesktopRecordStore());
+      await installBuiltinRecords({ dropSamples: true }, context());
+      // Rows every 30 minutes: one in 48 already sits at 12:00 UTC and stays.
+      const offNoon = JSON.parse(host.store!).records.filter((r: StoredRecord) => !r.occurred_at!.endsWith('T12:00:00.000Z'));
+      expect(offNoon).toHaveLength(1189 - 25);
+      const second = new DesktopRecordStore();
+      expect(await repairDayPrecision(second)).toBe(offNoon.length);
+      expect(host.saved).toHaveLength(2);
+      const rows: StoredRecord[] = JSON.parse(host.store!).records;
+      expect(rows[0].occurred_at).toBe(first);
+      expect(rows[1188].occurred_at).toBe(last);
+      expect(rows.every((r) => r.occurred_at!.endsWith('T12:00:00.000Z'))).toBe(true);
+      expect(rows[0].updated_at).not.toBe(rows[0].created_at);
+    },
+  );
 });
 
 describe('seedDemoRecords', () => {

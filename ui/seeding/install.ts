@@ -5,13 +5,7 @@
 //
 //   await installBuiltinRecords({ dropSamples: true });   // 1189
 //   await seedDemoRecords(3000, { dropSamples: true });    // 3000
-import {
-  builtinRecords,
-  demoSeedingInputs,
-  generateDemoRecords,
-  presetInstallKept,
-  type DatasetRow,
-} from '../core/datasets';
+import { builtinRecords, demoSeedingInputs, generateDemoRecords, presetInstallKept, type DatasetRow } from '../core/datasets';
 import { activeStore, ensureTagsByName, type StoredRecord } from '../store';
 import { seedingContext, type SeedingContext } from './context';
 

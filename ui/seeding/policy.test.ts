@@ -8,7 +8,15 @@ import { builtinPredictions, builtinRecords, type SeedingBuild } from '../core/d
 import { sampleRecords } from '../core/records';
 import { createPredictionStore } from '../predictions';
 import { resetActiveStore } from '../store/active';
-import { countRecords, listRecords, listTags, loadSampleRecords, removeStressRecords, saveTags, softDeleteRecord } from '../store/operations';
+import {
+  countRecords,
+  listRecords,
+  listTags,
+  loadSampleRecords,
+  removeStressRecords,
+  saveTags,
+  softDeleteRecord,
+} from '../store/operations';
 import { FakeHost, row } from '../store/testing/fake_host';
 import type { StoredRecord, StoredTag } from '../store/types';
 import { runSeedingPolicy } from './policy';
@@ -30,7 +38,10 @@ async function start(inst: Installation, build: SeedingBuild = formalBuild) {
 
 const isPreset = (r: { id: string }) => r.id.startsWith('stress.');
 const own = (n: number, prefix = 'rec.own'): StoredRecord[] =>
-  Array.from({ length: n }, (_, i) => row(`${prefix}${i}`, { content: `自己的第 ${i} 条`, shu: i % 101, tag_ids: ['tag.mine'] }) as StoredRecord);
+  Array.from(
+    { length: n },
+    (_, i) => row(`${prefix}${i}`, { content: `自己的第 ${i} 条`, shu: i % 101, tag_ids: ['tag.mine'] }) as StoredRecord,
+  );
 const mine: StoredTag = { id: 'tag.mine', name: '我的', color: null, created_at: '2026-01-01T00:00:00.000Z' };
 
 async function stored(inst: Installation): Promise<StoredRecord[]> {
@@ -48,13 +59,22 @@ describe.each(backEnds)('$name store', (backEnd) => {
     expect(outcome).toEqual({ predictions: 'done', records: 'done' });
     const live = await listRecords();
     expect(live.filter(isPreset)).toHaveLength(1189);
-    expect(live.filter((r) => !isPreset(r)).map((r) => r.id).sort()).toEqual(['rec.own0', 'rec.own1', 'rec.own2']);
+    expect(
+      live
+        .filter((r) => !isPreset(r))
+        .map((r) => r.id)
+        .sort(),
+    ).toEqual(['rec.own0', 'rec.own1', 'rec.own2']);
     const samples = new Set(sampleRecords().map((s) => s.content));
     expect((await stored(inst)).filter((r) => samples.has(r.content))).toEqual([]);
     // The built-in rows follow the own ones, in their order and as the core installs them.
     expect((await stored(inst)).filter(isPreset)).toEqual(builtinRecords());
     const predictions = createPredictionStore({ keys: inst.keys, keyOf: (k) => k }).predictionsWithChoices();
-    expect(predictions.map((p) => p.id).sort()).toEqual(builtinPredictions().map((p) => p.id).sort());
+    expect(predictions.map((p) => p.id).sort()).toEqual(
+      builtinPredictions()
+        .map((p) => p.id)
+        .sort(),
+    );
     for (const p of builtinPredictions()) expect(predictions.find((q) => q.id === p.id)).toEqual(p);
     expect(inst.keys.values.get(recordsMarker)).toBe('1');
     expect(inst.keys.values.get(predictionsMarker)).toBe('1');
@@ -103,7 +123,7 @@ describe.each(backEnds)('$name store', (backEnd) => {
     expect(await listTags()).toEqual([mine]);
   });
 
-  it('a new predictions version merges them again over the user\'s edits and deletion', async () => {
+  it("a new predictions version merges them again over the user's edits and deletion", async () => {
     const inst = new Installation(backEnd);
     await start(inst);
     const predictions = createPredictionStore({ keys: inst.keys, keyOf: (k) => k });
@@ -114,7 +134,11 @@ describe.each(backEnds)('$name store', (backEnd) => {
     const yours = predictions.addPrediction('hk', [1, 2, 3, 4, 5, 6], [7]);
     // Deleting the built-in prediction alone brings nothing back.
     await start(inst);
-    expect(createPredictionStore({ keys: inst.keys, keyOf: (k) => k }).allPredictions().map((p) => p.id)).not.toContain(aomen.id);
+    expect(
+      createPredictionStore({ keys: inst.keys, keyOf: (k) => k })
+        .allPredictions()
+        .map((p) => p.id),
+    ).not.toContain(aomen.id);
 
     inst.keys.remove(predictionsMarker);
     inst.keys.set('kq-almanac.builtin.predictions.4-00000000', '1');
@@ -148,7 +172,10 @@ describe.each(backEnds)('$name store', (backEnd) => {
 
   it('a build without either flag seeds nothing', async () => {
     const inst = new Installation(backEnd);
-    expect(await start(inst, { demo: false, seedDemoData: false, builtinData: true })).toEqual({ predictions: 'none', records: 'none' });
+    expect(await start(inst, { demo: false, seedDemoData: false, builtinData: true })).toEqual({
+      predictions: 'none',
+      records: 'none',
+    });
     expect(await stored(inst)).toEqual([]);
     expect(inst.keys.values.size).toBe(0);
   });
@@ -185,28 +212,34 @@ describe.each(backEnds)('$name store', (backEnd) => {
   });
 });
 
-describe.each(backEnds)('the user\'s own data on the $name store', (backEnd) => {
+describe.each(backEnds)("the user's own data on the $name store", (backEnd) => {
   const cases = [0, 9, 10, 500].flatMap((n) =>
     [false, true].flatMap((samples) => [false, true].map((earlierPreset) => ({ n, samples, earlierPreset }))),
   );
-  it.each(cases)('$n own records, samples $samples, earlier preset data $earlierPreset', async ({ n, samples, earlierPreset }) => {
-    const inst = new Installation(backEnd);
-    const ownRows = own(n);
-    // A tombstone of the user's stays a tombstone.
-    if (n > 0) ownRows[0] = { ...ownRows[0], deleted_at: '2026-11-30T00:00:00.000Z' };
-    await inst.store.putMany(ownRows);
-    if (samples) await inst.store.putMany(sampleRecords().map((s, i) => row(`rec.sample${i}`, { content: s.content, shu: s.shu }) as StoredRecord));
-    if (earlierPreset) {
-      inst.keys.set('kq-almanac.builtin.formal.1100-2026-10-01T000000000Z', '1');
-      await inst.store.putMany([row('stress.builtin.0003', { content: '旧版' }), row('stress.00009')] as StoredRecord[]);
-    }
-    await saveTags([mine]);
-    await start(inst);
-    const rows = await stored(inst);
-    expect(byId(rows.filter((r) => !isPreset(r)))).toEqual(byId(ownRows));
-    expect(rows.filter(isPreset)).toEqual(builtinRecords());
-    expect(await listTags()).toEqual([mine]);
-  });
+  it.each(cases)(
+    '$n own records, samples $samples, earlier preset data $earlierPreset',
+    async ({ n, samples, earlierPreset }) => {
+      const inst = new Installation(backEnd);
+      const ownRows = own(n);
+      // A tombstone of the user's stays a tombstone.
+      if (n > 0) ownRows[0] = { ...ownRows[0], deleted_at: '2026-11-30T00:00:00.000Z' };
+      await inst.store.putMany(ownRows);
+      if (samples)
+        await inst.store.putMany(
+          sampleRecords().map((s, i) => row(`rec.sample${i}`, { content: s.content, shu: s.shu }) as StoredRecord),
+        );
+      if (earlierPreset) {
+        inst.keys.set('kq-almanac.builtin.formal.1100-2026-10-01T000000000Z', '1');
+        await inst.store.putMany([row('stress.builtin.0003', { content: '旧版' }), row('stress.00009')] as StoredRecord[]);
+      }
+      await saveTags([mine]);
+      await start(inst);
+      const rows = await stored(inst);
+      expect(byId(rows.filter((r) => !isPreset(r)))).toEqual(byId(ownRows));
+      expect(rows.filter(isPreset)).toEqual(builtinRecords());
+      expect(await listTags()).toEqual([mine]);
+    },
+  );
 });
 
 describe('markers of a versioned deployment', () => {
@@ -214,7 +247,12 @@ describe('markers of a versioned deployment', () => {
     const inst = new Installation(backEnds[0], (k) => `${k}--v1.0.3`);
     await start(inst);
     expect([...inst.keys.values.keys()].sort()).toEqual(
-      [`${predictionsMarker}--v1.0.3`, 'kq-almanac.prediction-choices.v1--v1.0.3', 'kq-almanac.predictions.v1--v1.0.3', `${recordsMarker}--v1.0.3`].sort(),
+      [
+        `${predictionsMarker}--v1.0.3`,
+        'kq-almanac.prediction-choices.v1--v1.0.3',
+        'kq-almanac.predictions.v1--v1.0.3',
+        `${recordsMarker}--v1.0.3`,
+      ].sort(),
     );
   });
 });

@@ -7,11 +7,7 @@
 // that preset data is never put back over the user's removal at every start.
 //
 //   await runSeedingPolicy();   // a fresh shipped build: { predictions: 'merged', records: 'installed' }
-import {
-  builtinPredictions,
-  demoGenerationWanted,
-  seedingMarkers,
-} from '../core/datasets';
+import { builtinPredictions, demoGenerationWanted, seedingMarkers } from '../core/datasets';
 import { activeStore } from '../store';
 import { seedingContext, type SeedingContext } from './context';
 import { installBuiltinRecords, seedDemoRecords } from './install';

@@ -48,7 +48,8 @@ function watched(store: RecordStore, log: WriteLog): RecordStore {
       return (...args: unknown[]) => {
         if (name === 'put' || name === 'putMany' || name === 'replaceAll' || name === 'putTags') {
           log.writes.push(String(name));
-          if (name === 'replaceAll' && log.refuseReplace) return Promise.reject(new Error('写入数据文件失败：No space left on device (os error 28)'));
+          if (name === 'replaceAll' && log.refuseReplace)
+            return Promise.reject(new Error('写入数据文件失败：No space left on device (os error 28)'));
         }
         return value.apply(target, args);
       };
@@ -93,7 +94,10 @@ export class Installation {
   private readonly open: () => RecordStore;
   store!: RecordStore;
 
-  constructor(backEnd: BackEnd, readonly keyOf: (key: string) => string = (k) => k) {
+  constructor(
+    backEnd: BackEnd,
+    readonly keyOf: (key: string) => string = (k) => k,
+  ) {
     this.open = backEnd.medium();
     this.begin();
   }

@@ -110,7 +110,10 @@ describe('early script of the interface document', () => {
   it('has its own page background for every theme, independent of the stylesheet', () => {
     const style = html.match(/<style>([\s\S]*?)<\/style>/)![1];
     for (const [theme, colour] of Object.entries(fixture.pageBackground as Record<string, string>)) {
-      const rule = theme === 'shouhui' ? /html\s*\{\s*background:\s*([^;]+);/ : new RegExp(`html\\[data-theme='${theme}'\\]\\s*\\{\\s*background:\\s*([^;]+);`);
+      const rule =
+        theme === 'shouhui'
+          ? /html\s*\{\s*background:\s*([^;]+);/
+          : new RegExp(`html\\[data-theme='${theme}'\\]\\s*\\{\\s*background:\\s*([^;]+);`);
       const found = style.match(rule)?.[1].trim().toLowerCase();
       expect(found === colour || (colour === '#ffffff' && found === '#fff')).toBe(true);
     }

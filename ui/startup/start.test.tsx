@@ -29,8 +29,10 @@ afterEach(() => {
   else process.env.TZ = savedZone;
 });
 
-const failing = (reason: unknown): (() => RecordStore) => () =>
-  ({ all: () => Promise.reject(reason) }) as unknown as RecordStore;
+const failing =
+  (reason: unknown): (() => RecordStore) =>
+  () =>
+    ({ all: () => Promise.reject(reason) }) as unknown as RecordStore;
 
 describe('startInterface', () => {
   function parts(log: string[], extra: Partial<StartupParts> = {}): StartupParts {
@@ -85,14 +87,16 @@ describe('startInterface', () => {
     expect(retry).toHaveBeenCalledTimes(1);
   });
 
-  it('inside the host, a newer program\'s store gets its own screen and the file is left alone', async () => {
+  it("inside the host, a newer program's store gets its own screen and the file is left alone", async () => {
     const host = new FakeHost().install();
     host.store = JSON.stringify({ format: 'kq-almanac-store', version: 2, records: [], tags: [] });
     host.backup = JSON.stringify({ format: 'kq-almanac-store', version: 1, records: [row('rec.old')], tags: [] });
     const outcome = await startInterface(parts([]));
     expect(outcome).toMatchObject({ ok: false, newerProgram: true });
     expect(screen.getByRole('heading').textContent).toBe('数据来自更新版本的 Veydra');
-    expect(screen.getByText(/^数据文件原样保留/).textContent).toBe('数据文件原样保留，没有被改动。请安装新版本的 Veydra 再打开。');
+    expect(screen.getByText(/^数据文件原样保留/).textContent).toBe(
+      '数据文件原样保留，没有被改动。请安装新版本的 Veydra 再打开。',
+    );
     expect(screen.getByText(/^技术信息：/).textContent).toContain('version 2');
     expect(host.saved).toEqual([]);
   });
@@ -102,7 +106,10 @@ describe('startInterface', () => {
     host.store = '{"format":"kq-almanac-store","records":[';
     // A day time off noon makes the start-up repair save at once.
     host.backup = JSON.stringify({
-      format: 'kq-almanac-store', version: 1, records: [row('rec.1', { occurred_at: '2026-05-01T16:00:00.000Z' })], tags: [],
+      format: 'kq-almanac-store',
+      version: 1,
+      records: [row('rec.1', { occurred_at: '2026-05-01T16:00:00.000Z' })],
+      tags: [],
     });
     const outcome = await startInterface(parts([]));
     expect(outcome).toEqual({ ok: true, repaired: 1 });

@@ -71,7 +71,9 @@ export async function startInterface(parts: StartupParts): Promise<StartupOutcom
   if (isHostPresent()) flushSync(() => root.render(<StorageWaiting />));
   const probe = await probeStorage(store);
   if (!probe.ok) {
-    flushSync(() => root.render(<StorageErrorScreen detail={probe.detail} newerProgram={probe.newerProgram} onRetry={parts.retry} />));
+    flushSync(() =>
+      root.render(<StorageErrorScreen detail={probe.detail} newerProgram={probe.newerProgram} onRetry={parts.retry} />),
+    );
     return probe;
   }
 

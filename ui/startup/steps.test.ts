@@ -30,8 +30,10 @@ afterEach(() => {
   else process.env.TZ = savedZone;
 });
 
-const failing = (reason: unknown): (() => RecordStore) => () =>
-  ({ all: () => Promise.reject(reason) }) as unknown as RecordStore;
+const failing =
+  (reason: unknown): (() => RecordStore) =>
+  () =>
+    ({ all: () => Promise.reject(reason) }) as unknown as RecordStore;
 
 describe('probeStorage', () => {
   it('answers "浏览器没有 IndexedDB" first, whatever the store', async () => {
@@ -41,8 +43,16 @@ describe('probeStorage', () => {
 
   it.each([
     { note: 'an error object', reason: new Error('桌面数据文件与备份都无法使用'), detail: '桌面数据文件与备份都无法使用' },
-    { note: 'a bare host text', reason: '读取 /x/store.json 失败：Is a directory (os error 21)', detail: '读取 /x/store.json 失败：Is a directory (os error 21)' },
-    { note: 'a DOMException', reason: new DOMException('Internal error opening backing store', 'UnknownError'), detail: 'Internal error opening backing store' },
+    {
+      note: 'a bare host text',
+      reason: '读取 /x/store.json 失败：Is a directory (os error 21)',
+      detail: '读取 /x/store.json 失败：Is a directory (os error 21)',
+    },
+    {
+      note: 'a DOMException',
+      reason: new DOMException('Internal error opening backing store', 'UnknownError'),
+      detail: 'Internal error opening backing store',
+    },
   ])('reports $note as the detail', async ({ reason, detail }) => {
     expect(await probeStorage(failing(reason))).toEqual({ ok: false, detail });
   });
@@ -78,7 +88,11 @@ describe('repairDayPrecision', () => {
     row('rec.noon', { occurred_at: '2026-05-01T12:00:00.123Z', occurred_precision: 'day' }),
     row('rec.minute', { occurred_at: '2026-05-01T16:00:00.000Z', occurred_precision: 'minute' }),
     row('rec.none', { occurred_at: null }),
-    row('rec.tomb', { occurred_at: '2026-05-01T16:00:00.000Z', occurred_precision: 'day', deleted_at: '2026-06-01T00:00:00.000Z' }),
+    row('rec.tomb', {
+      occurred_at: '2026-05-01T16:00:00.000Z',
+      occurred_precision: 'day',
+      deleted_at: '2026-06-01T00:00:00.000Z',
+    }),
   ] as StoredRecord[];
 
   it.each([
@@ -119,4 +133,3 @@ describe('first route', () => {
     expect(history.length).toBe(length);
   });
 });
-

@@ -88,7 +88,11 @@ describe('opening', () => {
   });
 
   it.each([
-    { note: 'the database error', error: new DOMException('Internal error opening backing store', 'UnknownError'), message: 'Internal error opening backing store' },
+    {
+      note: 'the database error',
+      error: new DOMException('Internal error opening backing store', 'UnknownError'),
+      message: 'Internal error opening backing store',
+    },
     { note: 'no error given', error: null, message: '无法打开本地数据库' },
   ])('a failed opening reports $note and stays failed', async ({ error, message }) => {
     let opens = 0;

@@ -96,7 +96,11 @@ function openWith(
  * Copies the records (without preset `stress.` rows) and tags of the unversioned
  * database into a new, empty versioned one, once. The old database is only read.
  */
-export async function migrateLegacyDatabase(db: IDBDatabase, factory: IDBFactory, legacyName = legacyDatabaseName()): Promise<void> {
+export async function migrateLegacyDatabase(
+  db: IDBDatabase,
+  factory: IDBFactory,
+  legacyName = legacyDatabaseName(),
+): Promise<void> {
   if (db.name === legacyName) return;
   if (typeof factory.databases !== 'function') return;
   const list = await factory.databases();
@@ -131,11 +135,14 @@ export async function migrateLegacyDatabase(db: IDBDatabase, factory: IDBFactory
 }
 
 /** Opens (creating or upgrading) the database, then runs the migration, whose failure is ignored. */
-export async function openRecordDatabase(factory: IDBFactory, name: string, legacyName = legacyDatabaseName()): Promise<IDBDatabase> {
+export async function openRecordDatabase(
+  factory: IDBFactory,
+  name: string,
+  legacyName = legacyDatabaseName(),
+): Promise<IDBDatabase> {
   const db = await openWith(factory, name, kDatabaseVersion, '无法打开本地数据库', (req) => {
     const opened = req.result;
-    for (const s of [kRecords, kTags])
-      if (!opened.objectStoreNames.contains(s)) opened.createObjectStore(s, { keyPath: 'id' });
+    for (const s of [kRecords, kTags]) if (!opened.objectStoreNames.contains(s)) opened.createObjectStore(s, { keyPath: 'id' });
   });
   try {
     await migrateLegacyDatabase(db, factory, legacyName);

@@ -66,29 +66,69 @@ describe('loading the store file', () => {
   it.each([
     { note: 'store missing', store: null, situation: '数据文件 store.json 不存在' },
     { note: 'store empty', store: '', situation: '数据文件 store.json 是空的' },
-  ])('$note and a backup the host cannot read: stops naming both files, never saving over it', async ({ store: s, situation }) => {
-    host.store = s;
-    host.backupError = '读取 /data/store.json.bak 失败：Is a directory (os error 21)';
-    const expected = `桌面数据文件与备份都无法使用：${situation}；读取 /data/store.json.bak 失败：Is a directory (os error 21)`;
-    await expect(store.all()).rejects.toThrow(expected);
-    await expect(saveRecord({ content: '鸟', shu: 1 })).rejects.toThrow(expected);
-    expect(host.saved).toEqual([]);
-  });
+  ])(
+    '$note and a backup the host cannot read: stops naming both files, never saving over it',
+    async ({ store: s, situation }) => {
+      host.store = s;
+      host.backupError = '读取 /data/store.json.bak 失败：Is a directory (os error 21)';
+      const expected = `桌面数据文件与备份都无法使用：${situation}；读取 /data/store.json.bak 失败：Is a directory (os error 21)`;
+      await expect(store.all()).rejects.toThrow(expected);
+      await expect(saveRecord({ content: '鸟', shu: 1 })).rejects.toThrow(expected);
+      expect(host.saved).toEqual([]);
+    },
+  );
 
   const deep = (n: number) => '['.repeat(n) + ']'.repeat(n);
   const newer = JSON.stringify({ format: 'kq-almanac-store', version: 2, records: [row('rec.new')], tags: [] });
   it.each([
-    { note: 'a newer program\'s store beside a good backup is refused, not passed over', store: newer, backup: valid,
-      error: '桌面数据文件 来自更新版本的 Veydra（version 2），这个版本打不开它。文件没有被改动；请用新版本的 Veydra 打开。' },
-    { note: 'no store and a newer program\'s backup', store: null, backup: newer,
-      error: '桌面数据备份 来自更新版本的 Veydra（version 2），这个版本打不开它。文件没有被改动；请用新版本的 Veydra 打开。' },
-    { note: 'an array nested 100,000 deep beside a good backup: the backup', store: deep(100000), backup: valid, ids: ['rec.backup'] },
-    { note: 'an array nested 100,000 deep alone', store: deep(100000), backup: null, error: '桌面数据文件 里的内容嵌套太深（超过 512 层），程序读不了' },
-    { note: 'one member nested 100,000 deep beside a good backup: the backup', store: `{"format":"kq-almanac-store","version":1,"records":[{"id":"rec.deep","x":${deep(100000)}}],"tags":[]}`, backup: valid, ids: ['rec.backup'] },
-    { note: 'a member nested 100,000 deep alone', store: `{"format":"kq-almanac-store","version":1,"records":[{"id":"a","x":${deep(100000)}}],"tags":[]}`, backup: null,
-      error: '桌面数据文件 里的内容嵌套太深（超过 512 层），程序读不了' },
-    { note: 'a lone surrogate escape, as JSON.stringify writes it, opens', store: storeText([row('rec.half', { content: '鸟\ud800' })]), backup: null, ids: ['rec.half'] },
-    { note: 'a number beyond double range opens', store: storeText([]).replace('"records":[]', '"records":[{"id":"rec.big","shu":1e400}]'), backup: null, ids: ['rec.big'] },
+    {
+      note: "a newer program's store beside a good backup is refused, not passed over",
+      store: newer,
+      backup: valid,
+      error: '桌面数据文件 来自更新版本的 Veydra（version 2），这个版本打不开它。文件没有被改动；请用新版本的 Veydra 打开。',
+    },
+    {
+      note: "no store and a newer program's backup",
+      store: null,
+      backup: newer,
+      error: '桌面数据备份 来自更新版本的 Veydra（version 2），这个版本打不开它。文件没有被改动；请用新版本的 Veydra 打开。',
+    },
+    {
+      note: 'an array nested 100,000 deep beside a good backup: the backup',
+      store: deep(100000),
+      backup: valid,
+      ids: ['rec.backup'],
+    },
+    {
+      note: 'an array nested 100,000 deep alone',
+      store: deep(100000),
+      backup: null,
+      error: '桌面数据文件 里的内容嵌套太深（超过 512 层），程序读不了',
+    },
+    {
+      note: 'one member nested 100,000 deep beside a good backup: the backup',
+      store: `{"format":"kq-almanac-store","version":1,"records":[{"id":"rec.deep","x":${deep(100000)}}],"tags":[]}`,
+      backup: valid,
+      ids: ['rec.backup'],
+    },
+    {
+      note: 'a member nested 100,000 deep alone',
+      store: `{"format":"kq-almanac-store","version":1,"records":[{"id":"a","x":${deep(100000)}}],"tags":[]}`,
+      backup: null,
+      error: '桌面数据文件 里的内容嵌套太深（超过 512 层），程序读不了',
+    },
+    {
+      note: 'a lone surrogate escape, as JSON.stringify writes it, opens',
+      store: storeText([row('rec.half', { content: '鸟\ud800' })]),
+      backup: null,
+      ids: ['rec.half'],
+    },
+    {
+      note: 'a number beyond double range opens',
+      store: storeText([]).replace('"records":[]', '"records":[{"id":"rec.big","shu":1e400}]'),
+      backup: null,
+      ids: ['rec.big'],
+    },
   ])('$note', async ({ store: s, backup, ids, error }) => {
     host.store = s;
     host.backup = backup;
@@ -112,24 +152,31 @@ describe('loading the store file', () => {
   it.each([
     { note: 'not JSON', damaged: '{"records":[{"id":"rec.newest"' },
     { note: 'JSON of another shape', damaged: otherFormat },
-  ])('after falling back from a store that is $note, keeps it aside before the first save and says so once', async ({ damaged }) => {
-    host.store = damaged;
-    host.backup = valid;
-    const told: string[] = [];
-    const stop = onStoreNotice((t) => t !== null && told.push(t));
-    await saveRecord({ content: '新', shu: 3 });
-    await saveRecord({ content: '再', shu: 4 });
-    stop();
-    dismissStoreNotice();
-    expect(host.keptAside).toEqual([damaged]);
-    expect(host.log.filter((c) => c === 'set_aside_store' || c === 'save_store')).toEqual(['set_aside_store', 'save_store', 'save_store']);
-    expect(told).toEqual(['数据文件 store.json 用不了，已原样保留为 /data/store.json.damaged-1；现在用的是备份里的数据。']);
-    const written = JSON.parse(host.store!);
-    expect(written.records.map((r: StoredRecord) => r.id)[0]).toBe('rec.backup');
-    expect(written.records).toHaveLength(3);
-    // The backup never held the damaged file.
-    expect(host.backup).not.toBe(damaged);
-  });
+  ])(
+    'after falling back from a store that is $note, keeps it aside before the first save and says so once',
+    async ({ damaged }) => {
+      host.store = damaged;
+      host.backup = valid;
+      const told: string[] = [];
+      const stop = onStoreNotice((t) => t !== null && told.push(t));
+      await saveRecord({ content: '新', shu: 3 });
+      await saveRecord({ content: '再', shu: 4 });
+      stop();
+      dismissStoreNotice();
+      expect(host.keptAside).toEqual([damaged]);
+      expect(host.log.filter((c) => c === 'set_aside_store' || c === 'save_store')).toEqual([
+        'set_aside_store',
+        'save_store',
+        'save_store',
+      ]);
+      expect(told).toEqual(['数据文件 store.json 用不了，已原样保留为 /data/store.json.damaged-1；现在用的是备份里的数据。']);
+      const written = JSON.parse(host.store!);
+      expect(written.records.map((r: StoredRecord) => r.id)[0]).toBe('rec.backup');
+      expect(written.records).toHaveLength(3);
+      // The backup never held the damaged file.
+      expect(host.backup).not.toBe(damaged);
+    },
+  );
 
   it('an empty store file beside a good backup is not kept aside: there is nothing in it', async () => {
     host.store = '';
@@ -151,7 +198,9 @@ describe('loading the store file', () => {
       }
       return realHandle(command, args);
     };
-    await expect(saveRecord({ content: '新', shu: 3 })).rejects.toThrow('保留损坏的数据文件失败：Permission denied (os error 13)');
+    await expect(saveRecord({ content: '新', shu: 3 })).rejects.toThrow(
+      '保留损坏的数据文件失败：Permission denied (os error 13)',
+    );
     expect(host.store).toBe('{');
     expect(host.saved).toEqual([]);
     await saveRecord({ content: '再', shu: 4 });
@@ -209,7 +258,12 @@ describe('saving', () => {
     const second = saveRecord({ content: '二', shu: 2 });
     await expect(first).rejects.toThrow('替换数据文件失败：No space left on device (os error 28)');
     await expect(second).resolves.toMatchObject({ ok: true });
-    expect(host.log.filter((l) => l.startsWith('save '))).toEqual(['save 1 start', 'save 1 refused', 'save 2 start', 'save 2 done']);
+    expect(host.log.filter((l) => l.startsWith('save '))).toEqual([
+      'save 1 start',
+      'save 1 refused',
+      'save 2 start',
+      'save 2 done',
+    ]);
     // The refused change stayed in memory and reached the disk with the next save.
     expect(JSON.parse(host.store!).records.map((r: StoredRecord) => r.content)).toEqual(['一', '二']);
     expect((await listRecords()).map((r) => r.content).sort()).toEqual(['一', '二']);

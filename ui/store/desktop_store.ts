@@ -261,8 +261,13 @@ export class DesktopRecordStore implements RecordStore {
     const d = this.data;
     if (!d) throw new Error(kNotLoaded);
     return (
-      '{"format":"kq-almanac-store","version":1,"records":' + d.records.json() + ',"tags":' + d.tags.json() +
-      ',"updated_at":' + JSON.stringify(d.updatedAt) + '}'
+      '{"format":"kq-almanac-store","version":1,"records":' +
+      d.records.json() +
+      ',"tags":' +
+      d.tags.json() +
+      ',"updated_at":' +
+      JSON.stringify(d.updatedAt) +
+      '}'
     );
   }
 
@@ -334,8 +339,7 @@ export class DesktopRecordStore implements RecordStore {
         // A refusal fails this save and leaves the damaged file where it is.
         const kept = await this.host.setAsideStore();
         this.setAsidePending = false;
-        if (kept !== null)
-          tellOnce(`数据文件 store.json 用不了，已原样保留为 ${kept}；现在用的是备份里的数据。`);
+        if (kept !== null) tellOnce(`数据文件 store.json 用不了，已原样保留为 ${kept}；现在用的是备份里的数据。`);
       }
       return this.host.saveStore(text);
     });

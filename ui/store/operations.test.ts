@@ -46,9 +46,9 @@ function use(make: () => RecordStore): RecordStore {
 
 // The shared table of `deleted_at` values that the CLI's doctor and list answer too.
 const tombstoneCases = (
-  JSON.parse(
-    readFileSync(fileURLToPath(new URL('../../core/tests/fixtures/tombstones.json', import.meta.url)), 'utf8'),
-  ) as { cases: { args: { row: Record<string, unknown> }; expected: { ok: true; value: boolean }; note: string }[] }
+  JSON.parse(readFileSync(fileURLToPath(new URL('../../core/tests/fixtures/tombstones.json', import.meta.url)), 'utf8')) as {
+    cases: { args: { row: Record<string, unknown> }; expected: { ok: true; value: boolean }; note: string }[];
+  }
 ).cases;
 
 const iso = /^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z$/;
@@ -57,7 +57,12 @@ describe.each(backEnds)('$name store', ({ make }) => {
   it('creates a record: trimmed, new rec. id, timestamps now, listed newest first', async () => {
     use(make);
     const before = Date.now();
-    const a = await saveRecord({ content: ' 两只鸟 ', shu: 7, occurred_at: '2026-01-02T12:00:00.000Z', occurred_precision: 'day' });
+    const a = await saveRecord({
+      content: ' 两只鸟 ',
+      shu: 7,
+      occurred_at: '2026-01-02T12:00:00.000Z',
+      occurred_precision: 'day',
+    });
     const b = await saveRecord({ content: '三只', shu: 3, occurred_at: '2026-03-02T12:00:00.000Z', occurred_precision: 'day' });
     if (!a.ok || !b.ok) throw new Error('not saved');
     expect(a.row.id).toMatch(/^rec\.[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$/);
@@ -84,9 +89,20 @@ describe.each(backEnds)('$name store', ({ make }) => {
   it('editing keeps id, creation time, unknown keys and, when not given, tags and source', async () => {
     const s = use(make);
     await s.put(row('rec.1', { tag_ids: ['tag.1'], source: '香术特码 09', source_id: 'src.001' }) as StoredRecord);
-    const r = await saveRecord({ content: '新', shu: 9, occurred_at: null, occurred_precision: 'day', derivation: null }, 'rec.1');
+    const r = await saveRecord(
+      { content: '新', shu: 9, occurred_at: null, occurred_precision: 'day', derivation: null },
+      'rec.1',
+    );
     if (!r.ok) throw new Error(r.error);
-    expect(r.row).toMatchObject({ id: 'rec.1', content: '新', shu: 9, tag_ids: ['tag.1'], source: '香术特码 09', source_id: 'src.001', created_at: '2026-01-01T00:00:00.000Z' });
+    expect(r.row).toMatchObject({
+      id: 'rec.1',
+      content: '新',
+      shu: 9,
+      tag_ids: ['tag.1'],
+      source: '香术特码 09',
+      source_id: 'src.001',
+      created_at: '2026-01-01T00:00:00.000Z',
+    });
     expect(r.row.updated_at).not.toBe('2026-01-01T00:00:00.000Z');
     const cleared = await saveRecord({ content: '新', shu: 9, source: null }, 'rec.1');
     expect(cleared.ok && cleared.row.source).toBeNull();
@@ -145,7 +161,10 @@ describe.each(backEnds)('$name store', ({ make }) => {
     await s.put(row('rec.old') as StoredRecord);
     await s.replaceAll([row('rec.a', { content: '先' }), row('rec.b'), row('rec.a', { content: '后' })] as StoredRecord[]);
     const all = await s.all();
-    expect(all.map((r) => [r.id, r.content])).toEqual([['rec.a', '后'], ['rec.b', '内容 rec.b']]);
+    expect(all.map((r) => [r.id, r.content])).toEqual([
+      ['rec.a', '后'],
+      ['rec.b', '内容 rec.b'],
+    ]);
   });
 
   it('removes stress rows, tombstones included, and clears everything', async () => {
@@ -191,7 +210,12 @@ describe.each(backEnds)('$name store', ({ make }) => {
     expect(map.get('鸟')).toBe('tag.old');
     const tags = await listTags();
     expect(tags).toHaveLength(3);
-    expect(tags.find((t) => t.name === 'a')).toEqual({ id: map.get('a'), name: 'a', color: null, created_at: expect.stringMatching(iso) });
+    expect(tags.find((t) => t.name === 'a')).toEqual({
+      id: map.get('a'),
+      name: 'a',
+      color: null,
+      created_at: expect.stringMatching(iso),
+    });
     const again = await ensureTagsByName(['b']);
     expect(again.get('b')).toBe(map.get('b'));
     expect(await listTags()).toHaveLength(3);

@@ -18,7 +18,14 @@ import {
 } from '../core/records';
 import { activeStore } from './active';
 import { idOf } from './copy';
-import { RecordWriteError, type RecordStore, type SaveRecordAnswer, type SaveRecordFields, type StoredRecord, type StoredTag } from './types';
+import {
+  RecordWriteError,
+  type RecordStore,
+  type SaveRecordAnswer,
+  type SaveRecordFields,
+  type StoredRecord,
+  type StoredTag,
+} from './types';
 
 /** Live records in the standard order (newest first). */
 export async function listRecords(): Promise<StoredRecord[]> {

@@ -31,10 +31,18 @@ const DALETOU_REACH = 60;
 // Longest alternatives first, so that 澳门 is read as one word and not as 澳.
 const typeWords = /澳术|香术|福术|体术|大乐透|澳门|香港|澳|福|门|香|乐/g;
 const typeOfWord: Record<string, DrawType> = {
-  澳术: '澳术', 澳门: '澳术', 澳: '澳术', 门: '澳术',
-  香术: '香术', 香港: '香术', 香: '香术',
-  福术: '福术', 福: '福术',
-  体术: '体术', 大乐透: '体术', 乐: '体术',
+  澳术: '澳术',
+  澳门: '澳术',
+  澳: '澳术',
+  门: '澳术',
+  香术: '香术',
+  香港: '香术',
+  香: '香术',
+  福术: '福术',
+  福: '福术',
+  体术: '体术',
+  大乐透: '体术',
+  乐: '体术',
 };
 const roleWithNumber = /(特码|特数|特别号|平码)\s*(\d{1,2})(?!\d)/;
 const roleWord = /特码|特数|特别号|平码/;
@@ -75,7 +83,10 @@ export function readDraw(source: string, shu: number): DrawInfo | null {
     if (!m) return null;
     const roleStart = charsBefore(head, m.index);
     const distance = (w: Word) => Math.abs(w.start - roleStart);
-    const word = nearest(words.filter((w) => distance(w) <= ROLE_REACH), distance);
+    const word = nearest(
+      words.filter((w) => distance(w) <= ROLE_REACH),
+      distance,
+    );
     if (!word) return null;
     const type = typeOfWord[word.word];
     const number = Number(m[2]);

@@ -2,7 +2,14 @@ import { describe, expect, it } from 'vitest';
 import { appendRecord, markDeleted, readForm, undoTombstone, updateRecord, type FormInput } from './edits';
 
 const input = (extra: Partial<FormInput> = {}): FormInput => ({
-  content: '两只鸟', shu: '7', date: '', tags: '', symbols: '', guas: '', derivation: '', ...extra,
+  content: '两只鸟',
+  shu: '7',
+  date: '',
+  tags: '',
+  symbols: '',
+  guas: '',
+  derivation: '',
+  ...extra,
 });
 const now = '2026-11-17T08:30:00.000Z';
 
@@ -30,22 +37,57 @@ describe('readForm', () => {
   });
 
   it('trims the texts and splits the lists', () => {
-    expect(readForm(input({ content: ' 两只鸟 ', date: ' 2026-11-17 ', tags: '鸟、晨间', symbols: '天, 地', guas: '震 坤', derivation: ' 三加四 ' }))).toEqual({
+    expect(
+      readForm(
+        input({
+          content: ' 两只鸟 ',
+          date: ' 2026-11-17 ',
+          tags: '鸟、晨间',
+          symbols: '天, 地',
+          guas: '震 坤',
+          derivation: ' 三加四 ',
+        }),
+      ),
+    ).toEqual({
       ok: true,
-      fields: { content: '两只鸟', shu: 7, date: '2026-11-17', tags: ['鸟', '晨间'], symbols: ['天', '地'], guas: ['震', '坤'], derivation: '三加四' },
+      fields: {
+        content: '两只鸟',
+        shu: 7,
+        date: '2026-11-17',
+        tags: ['鸟', '晨间'],
+        symbols: ['天', '地'],
+        guas: ['震', '坤'],
+        derivation: '三加四',
+      },
     });
   });
 });
 
-const fields = (extra = {}) => ({ content: '三只鸟', shu: 3, date: '', tags: [], symbols: [], guas: [], derivation: '', ...extra });
+const fields = (extra = {}) => ({
+  content: '三只鸟',
+  shu: 3,
+  date: '',
+  tags: [],
+  symbols: [],
+  guas: [],
+  derivation: '',
+  ...extra,
+});
 
 describe('appendRecord', () => {
   it('adds a row with the new id, both times and no tombstone', () => {
     const document: Record<string, unknown> = { format: 'kq-almanac-kb', records: [{ content: 'a', shu: 1 }] };
     expect(appendRecord(document, fields({ tags: ['鸟'] }), now, 'web.0123456789ab')).toBe(1);
     expect((document.records as unknown[])[1]).toEqual({
-      id: 'web.0123456789ab', content: '三只鸟', shu: 3, tags: ['鸟'], symbols: [], guas: [],
-      created_at: now, updated_at: now, deleted_at: null,
+      id: 'web.0123456789ab',
+      content: '三只鸟',
+      shu: 3,
+      tags: ['鸟'],
+      symbols: [],
+      guas: [],
+      created_at: now,
+      updated_at: now,
+      deleted_at: null,
     });
   });
 
@@ -58,15 +100,31 @@ describe('appendRecord', () => {
 
 describe('updateRecord', () => {
   const stored = () => ({
-    id: 'rec.1', content: '旧', source_id: 'src.001', shu: 9, tags: ['旧'], date: '2026-01-01',
-    occurred_at: '2026-01-01T12:00:00.000Z', derivation: '旧的', created_at: '2025-01-01T00:00:00.000Z', extra: { kept: true },
+    id: 'rec.1',
+    content: '旧',
+    source_id: 'src.001',
+    shu: 9,
+    tags: ['旧'],
+    date: '2026-01-01',
+    occurred_at: '2026-01-01T12:00:00.000Z',
+    derivation: '旧的',
+    created_at: '2025-01-01T00:00:00.000Z',
+    extra: { kept: true },
   });
 
   it('changes the edited fields and leaves every other member', () => {
     const document = { records: [stored()] };
     expect(updateRecord(document, 0, fields({ date: '2026-11-17', tags: ['新'], derivation: '新的' }), now)).toBeNull();
     expect(document.records[0]).toEqual({
-      ...stored(), content: '三只鸟', shu: 3, tags: ['新'], symbols: [], guas: [], date: '2026-11-17', derivation: '新的', updated_at: now,
+      ...stored(),
+      content: '三只鸟',
+      shu: 3,
+      tags: ['新'],
+      symbols: [],
+      guas: [],
+      date: '2026-11-17',
+      derivation: '新的',
+      updated_at: now,
     });
   });
 

@@ -3,7 +3,9 @@ import { highlightSegments } from './highlight';
 
 // Marked pieces in [brackets].
 const shown = (text: string, query: string) =>
-  highlightSegments(text, query).map((s) => (s.mark ? `[${s.text}]` : s.text)).join('');
+  highlightSegments(text, query)
+    .map((s) => (s.mark ? `[${s.text}]` : s.text))
+    .join('');
 
 describe('highlightSegments', () => {
   it.each([
@@ -23,13 +25,16 @@ describe('highlightSegments', () => {
     expect(shown(text, query)).toBe(expected);
   });
 
-  it.each([
-    '<img src=x onerror=alert(1)>',
-    '</script><script>alert("x")</script>',
-    `"'&amp;<b>粗</b>`,
-  ])('gives back hostile text %s exactly, character for character', (text) => {
-    for (const query of ['', 'img', '<', '"\'', 'script', '粗&']) {
-      expect(highlightSegments(text, query).map((s) => s.text).join('')).toBe(text);
-    }
-  });
+  it.each(['<img src=x onerror=alert(1)>', '</script><script>alert("x")</script>', `"'&amp;<b>粗</b>`])(
+    'gives back hostile text %s exactly, character for character',
+    (text) => {
+      for (const query of ['', 'img', '<', '"\'', 'script', '粗&']) {
+        expect(
+          highlightSegments(text, query)
+            .map((s) => s.text)
+            .join(''),
+        ).toBe(text);
+      }
+    },
+  );
 });

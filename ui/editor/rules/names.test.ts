@@ -83,7 +83,9 @@ describe('holderName', () => {
 
 describe('randomHex', () => {
   it('takes its bytes from the secure source', () => {
-    const source = { getRandomValues: <T extends ArrayBufferView | null>(a: T) => (new Uint8Array(a!.buffer).set([0, 1, 0xab, 0xff, 16, 9]), a) };
+    const source = {
+      getRandomValues: <T extends ArrayBufferView | null>(a: T) => (new Uint8Array(a!.buffer).set([0, 1, 0xab, 0xff, 16, 9]), a),
+    };
     expect(randomHex(6, source as Pick<Crypto, 'getRandomValues'>)).toBe('0001abff1009');
   });
 

@@ -21,7 +21,9 @@ export const newFileSuggestion = (now: Date): string => `untitled-${utcDay(now)}
 /** The picked file's name without ".json", outside characters as "-", at most 64; "import-<day>" when nothing is left. */
 export function suggestedImportName(pickedName: string, now: Date): string {
   const stem = pickedName.replace(/\.json$/i, '');
-  const name = Array.from(stem, (c) => (/^[A-Za-z0-9_-]$/.test(c) ? c : '-')).join('').slice(0, FILE_NAME_MAX);
+  const name = Array.from(stem, (c) => (/^[A-Za-z0-9_-]$/.test(c) ? c : '-'))
+    .join('')
+    .slice(0, FILE_NAME_MAX);
   return name || `import-${utcDay(now)}`;
 }
 

@@ -53,13 +53,22 @@ describe('parseRecords counts what it cannot show', () => {
 
   it('keeps every row at its position in the document', () => {
     const parsed = parseRecords({ records: [null, row({ content: 'a' }), row({ deleted: true }), row({ content: 'b' })] });
-    expect(parsed.records.map((r) => [r.index, r.content])).toEqual([[1, 'a'], [3, 'b']]);
+    expect(parsed.records.map((r) => [r.index, r.content])).toEqual([
+      [1, 'a'],
+      [3, 'b'],
+    ]);
     expect([parsed.deleted, parsed.bad]).toEqual([1, 1]);
   });
 
   it('counts 20,000 rows of mixed kinds', () => {
     const records = Array.from({ length: 20_000 }, (_, i) =>
-      i % 10 === 0 ? null : i % 10 === 1 ? row({ deleted_at: '2026-01-01T00:00:00.000Z' }) : i % 10 === 2 ? row({ shu: 101 }) : row({ shu: i % 101 }),
+      i % 10 === 0
+        ? null
+        : i % 10 === 1
+          ? row({ deleted_at: '2026-01-01T00:00:00.000Z' })
+          : i % 10 === 2
+            ? row({ shu: 101 })
+            : row({ shu: i % 101 }),
     );
     const parsed = parseRecords({ records });
     expect([parsed.records.length, parsed.deleted, parsed.bad]).toEqual([14_000, 2_000, 4_000]);
@@ -71,12 +80,37 @@ describe('parseRecords reads the fields', () => {
   const sources = [{ id: 'src.001', text: '香港特码 08' }];
   it.each([
     { note: 'source from the table', extra: { source_id: 'src.001' }, field: 'source', value: '香港特码 08' },
-    { note: 'inline source wins, trimmed', extra: { source: '  福彩 01.02.03.04 ', source_id: 'src.001' }, field: 'source', value: '福彩 01.02.03.04' },
-    { note: 'blank inline source falls back to the table', extra: { source: '  ', source_id: 'src.001' }, field: 'source', value: '香港特码 08' },
+    {
+      note: 'inline source wins, trimmed',
+      extra: { source: '  福彩 01.02.03.04 ', source_id: 'src.001' },
+      field: 'source',
+      value: '福彩 01.02.03.04',
+    },
+    {
+      note: 'blank inline source falls back to the table',
+      extra: { source: '  ', source_id: 'src.001' },
+      field: 'source',
+      value: '香港特码 08',
+    },
     { note: 'unknown source id', extra: { source_id: 'src.404' }, field: 'source', value: '' },
-    { note: 'date', extra: { date: '2026-11-17 08:30', occurred_at: '2020-01-01T12:00:00.000Z' }, field: 'date', value: '2026-11-17 08:30' },
-    { note: 'occurred_at when no date', extra: { occurred_at: '2026-11-17T12:00:00.000Z' }, field: 'date', value: '2026-11-17T12:00:00.000Z' },
-    { note: 'occurred_at when date is not a text', extra: { date: 20261117, occurred_at: '2026-11-17' }, field: 'date', value: '2026-11-17' },
+    {
+      note: 'date',
+      extra: { date: '2026-11-17 08:30', occurred_at: '2020-01-01T12:00:00.000Z' },
+      field: 'date',
+      value: '2026-11-17 08:30',
+    },
+    {
+      note: 'occurred_at when no date',
+      extra: { occurred_at: '2026-11-17T12:00:00.000Z' },
+      field: 'date',
+      value: '2026-11-17T12:00:00.000Z',
+    },
+    {
+      note: 'occurred_at when date is not a text',
+      extra: { date: 20261117, occurred_at: '2026-11-17' },
+      field: 'date',
+      value: '2026-11-17',
+    },
     { note: 'no date', extra: {}, field: 'date', value: '' },
     { note: 'derivation', extra: { derivation: '三加五' }, field: 'derivation', value: '三加五' },
     { note: 'derivation not a text', extra: { derivation: 8 }, field: 'derivation', value: '' },
@@ -94,10 +128,38 @@ describe('parseRecords reads the fields', () => {
 
 describe('sourceTable', () => {
   it.each([
-    { note: 'a list of id and text', sources: [{ id: 'a', text: 'x' }, { id: 'b', text: 'y' }], table: [['a', 'x'], ['b', 'y']] },
-    { note: 'an object of id to text', sources: { a: 'x', b: 'y' }, table: [['a', 'x'], ['b', 'y']] },
-    { note: 'a later entry with the same id wins', sources: [{ id: 'a', text: 'x' }, { id: 'a', text: 'z' }], table: [['a', 'z']] },
-    { note: 'entries of the wrong shape left out', sources: [{ id: 'a' }, 'b', null, { id: 3, text: 'x' }, { id: 'c', text: 4 }], table: [] },
+    {
+      note: 'a list of id and text',
+      sources: [
+        { id: 'a', text: 'x' },
+        { id: 'b', text: 'y' },
+      ],
+      table: [
+        ['a', 'x'],
+        ['b', 'y'],
+      ],
+    },
+    {
+      note: 'an object of id to text',
+      sources: { a: 'x', b: 'y' },
+      table: [
+        ['a', 'x'],
+        ['b', 'y'],
+      ],
+    },
+    {
+      note: 'a later entry with the same id wins',
+      sources: [
+        { id: 'a', text: 'x' },
+        { id: 'a', text: 'z' },
+      ],
+      table: [['a', 'z']],
+    },
+    {
+      note: 'entries of the wrong shape left out',
+      sources: [{ id: 'a' }, 'b', null, { id: 3, text: 'x' }, { id: 'c', text: 4 }],
+      table: [],
+    },
     { note: 'object values that are not texts left out', sources: { a: 5, b: 'y', c: null }, table: [['b', 'y']] },
     { note: 'a text', sources: 'src.001', table: [] },
     { note: 'a number', sources: 3, table: [] },

@@ -51,8 +51,7 @@ export function isDeletedRow(row: Row): boolean {
   return (typeof row.deleted_at === 'string' && row.deleted_at.trim() !== '') || row.deleted === true;
 }
 
-const texts = (value: unknown): string[] =>
-  Array.isArray(value) ? value.filter((v): v is string => typeof v === 'string') : [];
+const texts = (value: unknown): string[] => (Array.isArray(value) ? value.filter((v): v is string => typeof v === 'string') : []);
 
 export function parseRecords(document: unknown): ParsedDocument {
   const out: ParsedDocument = { records: [], deleted: 0, bad: 0 };
@@ -68,8 +67,14 @@ export function parseRecords(document: unknown): ParsedDocument {
       return;
     }
     const shu = row.shu;
-    if (typeof row.content !== 'string' || row.content.trim() === '' ||
-        typeof shu !== 'number' || !Number.isInteger(shu) || shu < 0 || shu > 100) {
+    if (
+      typeof row.content !== 'string' ||
+      row.content.trim() === '' ||
+      typeof shu !== 'number' ||
+      !Number.isInteger(shu) ||
+      shu < 0 ||
+      shu > 100
+    ) {
       out.bad++;
       return;
     }

@@ -4,16 +4,32 @@ import { orderByDate, searchRecords, tierLabel, tierOf } from './search';
 
 let next = 0;
 const rec = (shu: number, content: string, date = ''): ParsedRecord => ({
-  index: next++, content, source: '', shu, date, derivation: '', tags: [], symbols: [], guas: [],
+  index: next++,
+  content,
+  source: '',
+  shu,
+  date,
+  derivation: '',
+  tags: [],
+  symbols: [],
+  guas: [],
 });
 
 describe('orderByDate', () => {
   it('puts the latest date first, undated records last, equal dates in document order', () => {
     const records = [
-      rec(1, 'a', '2026-11-01'), rec(2, 'b'), rec(3, 'c', '2026-11-17 08:30'),
-      rec(4, 'd', '2026-11-01'), rec(5, 'e', '2026-11-17'), rec(6, 'f'),
+      rec(1, 'a', '2026-11-01'),
+      rec(2, 'b'),
+      rec(3, 'c', '2026-11-17 08:30'),
+      rec(4, 'd', '2026-11-01'),
+      rec(5, 'e', '2026-11-17'),
+      rec(6, 'f'),
     ];
-    expect(orderByDate(records).map((r) => r.content).join('')).toBe('ceadbf');
+    expect(
+      orderByDate(records)
+        .map((r) => r.content)
+        .join(''),
+    ).toBe('ceadbf');
   });
 });
 
@@ -61,19 +77,29 @@ describe('searchRecords', () => {
     ]);
     const hits = searchRecords(records, ' 7 ');
     expect(hits.map((h) => [h.tier, h.record.shu, h.record.content])).toEqual([
-      [1, 7, '麻雀'], [1, 7, '白鹭'],
-      [2, 17, '第7位'], [2, 3, '门口7只鸟'],
-      [3, 70, '喜鹊'], [3, 17, '七只'],
+      [1, 7, '麻雀'],
+      [1, 7, '白鹭'],
+      [2, 17, '第7位'],
+      [2, 3, '门口7只鸟'],
+      [3, 70, '喜鹊'],
+      [3, 17, '七只'],
     ]);
   });
 
   it('without a query shows every record in date order, without tiers', () => {
     const records = orderByDate([rec(1, 'a', '2026-01-01'), rec(2, 'b', '2026-02-01')]);
-    expect(searchRecords(records, '  ').map((h) => [h.tier, h.record.content])).toEqual([[null, 'b'], [null, 'a']]);
+    expect(searchRecords(records, '  ').map((h) => [h.tier, h.record.content])).toEqual([
+      [null, 'b'],
+      [null, 'a'],
+    ]);
   });
 
   it('sorts 20,000 records into their tiers', () => {
-    const records = orderByDate(Array.from({ length: 20_000 }, (_, i) => rec(i % 101, i % 4 === 0 ? '门口7只' : '白鹭', `2026-${String((i % 12) + 1).padStart(2, '0')}`)));
+    const records = orderByDate(
+      Array.from({ length: 20_000 }, (_, i) =>
+        rec(i % 101, i % 4 === 0 ? '门口7只' : '白鹭', `2026-${String((i % 12) + 1).padStart(2, '0')}`),
+      ),
+    );
     const hits = searchRecords(records, '7');
     const count = (t: number) => hits.filter((h) => h.tier === t).length;
     expect(count(1)).toBe(records.filter((r) => r.shu === 7).length);

@@ -73,9 +73,13 @@ export function searchRecords(ordered: readonly ParsedRecord[], rawQuery: string
 export function tierLabel(tier: Tier | null, rawQuery: string): string {
   const query = rawQuery.trim();
   switch (tier) {
-    case 1: return `术 = ${query}`;
-    case 3: return `数位含 ${query}`;
-    case 4: return '相关';
-    default: return '';
+    case 1:
+      return `术 = ${query}`;
+    case 3:
+      return `数位含 ${query}`;
+    case 4:
+      return '相关';
+    default:
+      return '';
   }
 }

@@ -12,7 +12,13 @@ export function drawBlock(info: DrawInfo, shu: number): HTMLElement {
     'div',
     { class: 'draw', title: info.draw },
     h('div', { class: 'draw__head' }, '中奖号码', h('span', { class: 'chip' }, info.type)),
-    h('div', { class: 'draw__balls' }, ...front, front.length > 0 && back.length > 0 && h('span', { class: 'draw__gap' }, '---'), ...back),
+    h(
+      'div',
+      { class: 'draw__balls' },
+      ...front,
+      front.length > 0 && back.length > 0 && h('span', { class: 'draw__gap' }, '---'),
+      ...back,
+    ),
     h('p', { class: 'draw__line' }, drawSentence(info, shu)),
   );
 }

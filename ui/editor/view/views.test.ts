@@ -13,16 +13,30 @@ const hostile = [
 ];
 
 const record = (extra: Partial<ParsedRecord> = {}): ParsedRecord => ({
-  index: 0, content: '三只鸟', source: '', shu: 7, date: '', derivation: '', tags: [], symbols: [], guas: [], ...extra,
+  index: 0,
+  content: '三只鸟',
+  source: '',
+  shu: 7,
+  date: '',
+  derivation: '',
+  tags: [],
+  symbols: [],
+  guas: [],
+  ...extra,
 });
 const row = (r: ParsedRecord, extra: Partial<Parameters<typeof recordRow>[1]> = {}) =>
-  recordRow({ record: r, tier: null }, { query: '', expanded: true, readonly: false, onToggle: () => {}, onEdit: () => {}, onDelete: () => {}, ...extra });
+  recordRow(
+    { record: r, tier: null },
+    { query: '', expanded: true, readonly: false, onToggle: () => {}, onEdit: () => {}, onDelete: () => {}, ...extra },
+  );
 
 const elementsOf = (el: Element) => [...new Set([el, ...el.querySelectorAll('*')].map((e) => e.tagName.toLowerCase()))].sort();
 
 describe('record row', () => {
   it.each(hostile)('shows %s in content, tags, symbols, gua and derivation as text', (text) => {
-    const el = row(record({ content: text, tags: [text], symbols: [text], guas: [text], derivation: text, date: text, source: text }));
+    const el = row(
+      record({ content: text, tags: [text], symbols: [text], guas: [text], derivation: text, date: text, source: text }),
+    );
     expect(elementsOf(el)).toEqual(['button', 'dd', 'div', 'dl', 'dt', 'li', 'p', 'span']);
     expect(el.querySelector('.rec__content')!.textContent).toBe(text);
     expect(el.querySelector('.rec__full')!.textContent).toBe(text);
@@ -43,7 +57,10 @@ describe('record row', () => {
     { tier: 3, label: '数位含 7' },
     { tier: 4, label: '相关' },
   ] as const)('shows the label of tier $tier', ({ tier, label }) => {
-    const el = recordRow({ record: record(), tier }, { query: '7', expanded: false, readonly: false, onToggle: () => {}, onEdit: () => {}, onDelete: () => {} });
+    const el = recordRow(
+      { record: record(), tier },
+      { query: '7', expanded: false, readonly: false, onToggle: () => {}, onEdit: () => {}, onDelete: () => {} },
+    );
     expect(el.querySelector('.rec__tier')!.textContent).toBe(label);
   });
 
@@ -58,10 +75,13 @@ describe('record row', () => {
     const el = row(record(), { readonly: true });
     expect(el.querySelector('.rec__arrow')!.textContent).toBe('⌄');
     expect(el.querySelector('.rec__none')!.textContent).toBe('这条没有推算过程 / 标签 / 象卦。');
-    expect([...el.querySelectorAll('button')].map((b) => [b.textContent, b.disabled])).toEqual([['编辑', true], ['删除', true]]);
+    expect([...el.querySelectorAll('button')].map((b) => [b.textContent, b.disabled])).toEqual([
+      ['编辑', true],
+      ['删除', true],
+    ]);
   });
 
-  it('expanded with a draw: the balls, the record\'s number filled, and the sentence', () => {
+  it("expanded with a draw: the balls, the record's number filled, and the sentence", () => {
     const el = row(record({ source: '福彩 03.07.12.19.25.31.09', shu: 31 }));
     expect(el.querySelector('.draw__head')!.textContent).toBe('中奖号码福术');
     expect([...el.querySelectorAll('.draw__balls > span')].map((b) => b.textContent).join(' ')).toBe('03 07 12 19 25 31 --- 09');

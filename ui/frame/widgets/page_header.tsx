@@ -30,9 +30,7 @@ export function PageHeader({ kicker, title, count, unit, action, description, cl
         )}
         {action !== undefined && action !== null && <div className="pagehead__action">{action}</div>}
       </div>
-      {description !== undefined && description !== null && description !== '' && (
-        <p className="pagehead__desc">{description}</p>
-      )}
+      {description !== undefined && description !== null && description !== '' && <p className="pagehead__desc">{description}</p>}
     </header>
   );
 }

@@ -85,7 +85,9 @@ describe('PalaceMark', () => {
     expect(cells).toHaveLength(8);
     // 乾 solid ×3, 坤 broken ×3 (each broken bar is two pieces)
     const pieces = (name: string) =>
-      [...cells.find((c) => c.getAttribute('data-trigram') === name)!.children].map((p) => (p.getAttribute('d')!.match(/M/g) ?? []).length);
+      [...cells.find((c) => c.getAttribute('data-trigram') === name)!.children].map(
+        (p) => (p.getAttribute('d')!.match(/M/g) ?? []).length,
+      );
     expect(pieces('乾')).toEqual([1, 1, 1]);
     expect(pieces('坤')).toEqual([2, 2, 2]);
     expect(pieces('巽')).toEqual([1, 1, 2]);
@@ -96,9 +98,14 @@ describe('PalaceMark', () => {
     };
     const centres = Object.fromEntries(cells.map((c) => [c.getAttribute('data-trigram'), centreOf(c)]));
     expect(centres).toEqual({
-      巽: [11, 11], 离: [33, 11], 坤: [55, 11],
-      震: [11, 33], 兑: [55, 33],
-      艮: [11, 55], 坎: [33, 55], 乾: [55, 55],
+      巽: [11, 11],
+      离: [33, 11],
+      坤: [55, 11],
+      震: [11, 33],
+      兑: [55, 33],
+      艮: [11, 55],
+      坎: [33, 55],
+      乾: [55, 55],
     });
   });
 });

@@ -118,7 +118,11 @@ export function ComposeForm(props: ComposeFormProps) {
         {fields.timeOn && (
           <div className="daterow">
             <input type="date" aria-label="日期" value={fields.date} onChange={(e) => change({ date: e.target.value })} />
-            <select aria-label="精度" value={fields.precision} onChange={(e) => change({ precision: e.target.value as Precision })}>
+            <select
+              aria-label="精度"
+              value={fields.precision}
+              onChange={(e) => change({ precision: e.target.value as Precision })}
+            >
               <option value="day">到日</option>
               <option value="minute">到分</option>
             </select>

@@ -129,7 +129,9 @@ export function DetailScreen({ id }: { id: string }) {
           <>
             <div className="detail__kind">
               <span className={`typechip typechip--${typeKey ?? 'none'}`}>{reading.type}</span>
-              <span className={status.kind === 'miss' ? 'detail__status detail__status--miss' : 'detail__status detail__status--hit'}>
+              <span
+                className={status.kind === 'miss' ? 'detail__status detail__status--miss' : 'detail__status detail__status--hit'}
+              >
                 {hitStatusText('detail', status).text}
               </span>
             </div>

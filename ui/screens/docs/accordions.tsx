@@ -11,7 +11,15 @@ export function guaLines(gua: ReferenceGua): number[] {
   return [...trigramLines(gua.lowerSymbol ?? ''), ...trigramLines(gua.upperSymbol ?? '')];
 }
 
-function Row({ id, open, onToggle, glyph, title, brief, children }: {
+function Row({
+  id,
+  open,
+  onToggle,
+  glyph,
+  title,
+  brief,
+  children,
+}: {
   id: string;
   open: boolean;
   onToggle: () => void;
@@ -26,7 +34,9 @@ function Row({ id, open, onToggle, glyph, title, brief, children }: {
         <span className="acc__glyph">{glyph}</span>
         <span className="acc__title">{title}</span>
         <span className="acc__brief">{brief}</span>
-        <span className="acc__arrow" aria-hidden="true">{open ? '▾' : '▸'}</span>
+        <span className="acc__arrow" aria-hidden="true">
+          {open ? '▾' : '▸'}
+        </span>
       </button>
       {open && <dl className="acc__body">{children}</dl>}
     </div>
@@ -42,7 +52,11 @@ function Field({ label, children }: { label: string; children: ReactNode }) {
   );
 }
 
-export function PalaceAccordion({ palaces, isOpen, onToggle }: {
+export function PalaceAccordion({
+  palaces,
+  isOpen,
+  onToggle,
+}: {
   palaces: readonly ReferencePalace[];
   isOpen: (id: string) => boolean;
   onToggle: (id: string) => void;
@@ -83,7 +97,11 @@ export function PalaceAccordion({ palaces, isOpen, onToggle }: {
   );
 }
 
-export function GuaAccordion({ gua, isOpen, onToggle }: {
+export function GuaAccordion({
+  gua,
+  isOpen,
+  onToggle,
+}: {
   gua: readonly ReferenceGua[];
   isOpen: (id: string) => boolean;
   onToggle: (id: string) => void;
@@ -105,11 +123,7 @@ export function GuaAccordion({ gua, isOpen, onToggle }: {
             <Field label="卦符">
               <LineGlyph bits={lines} width={22} color="var(--gold)" />
             </Field>
-            {g.kind === 'hexagram' ? (
-              <Field label="上下卦">{g.upperLower}</Field>
-            ) : (
-              <Field label="象与方位">{g.nature}</Field>
-            )}
+            {g.kind === 'hexagram' ? <Field label="上下卦">{g.upperLower}</Field> : <Field label="象与方位">{g.nature}</Field>}
             <Field label="关键词">{g.keywords}</Field>
             <Field label="说明">{g.explanation}</Field>
           </Row>

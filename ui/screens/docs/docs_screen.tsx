@@ -202,11 +202,7 @@ export function DocsScreen() {
                   </button>
                 ))}
               </div>
-              {sub === 'plate' ? (
-                <LuoshuPlate />
-              ) : (
-                <FigureStage figure={figureById(sub)!} onOpen={() => setFull(sub)} />
-              )}
+              {sub === 'plate' ? <LuoshuPlate /> : <FigureStage figure={figureById(sub)!} onOpen={() => setFull(sub)} />}
               <p className="docs__note">
                 相位图 / 算法图已先出手绘参考稿；具体取数法以你的手稿 / 口传为准。图片随版本内置、不联网。
               </p>

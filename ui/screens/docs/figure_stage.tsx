@@ -7,7 +7,14 @@ function Drawing({ figure, className }: { figure: ReferenceFigure; className: st
   return figure.svg ? (
     <div className={`${className} ${className}--svg`} data-drawing="" dangerouslySetInnerHTML={{ __html: figure.svg }} />
   ) : (
-    <img className={`${className} ${className}--img`} data-drawing="" src={figure.src} alt={figure.title} width={figure.width} height={figure.height} />
+    <img
+      className={`${className} ${className}--img`}
+      data-drawing=""
+      src={figure.src}
+      alt={figure.title}
+      width={figure.width}
+      height={figure.height}
+    />
   );
 }
 

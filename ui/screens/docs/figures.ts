@@ -94,5 +94,4 @@ export const elementColors: readonly { element: string; color: string }[] = [
   { element: '金', color: '#BFB8A8' },
   { element: '水', color: '#5A6E8C' },
 ];
-export const elementColor = (element: string): string | undefined =>
-  elementColors.find((e) => e.element === element)?.color;
+export const elementColor = (element: string): string | undefined => elementColors.find((e) => e.element === element)?.color;

@@ -48,7 +48,9 @@ function LuoshuDrawing({ className }: { className?: string }) {
           <path d="M1 1L9 5L1 9" fill="none" stroke="var(--np-red)" strokeWidth="1.6" />
         </marker>
       </defs>
-      <text x={210} y={30} textAnchor="middle" className="ls__title" fill="var(--text)">河 图 · 洛 书</text>
+      <text x={210} y={30} textAnchor="middle" className="ls__title" fill="var(--text)">
+        河 图 · 洛 书
+      </text>
       <text x={210} y={64} textAnchor="middle" className="ls__subtitle" fill="var(--text-3)">
         九宫八卦 · 观察境律　｜　内术数位 · 天地推演
       </text>

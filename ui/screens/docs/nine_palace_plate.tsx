@@ -55,8 +55,12 @@ export function NinePalacePlate({ palaces, selected, onPick }: NinePalacePlatePr
           <path d="M300 526 A226 226 0 0 0 300 74" markerEnd="url(#np-arrow)" />
         </g>
         <g className="np__ring-text" textAnchor="middle" fill="var(--text-3)" style={fontSize(16)}>
-          <text x={300} y={40}>八方环绕</text>
-          <text x={300} y={586}>八方环绕</text>
+          <text x={300} y={40}>
+            八方环绕
+          </text>
+          <text x={300} y={586}>
+            八方环绕
+          </text>
         </g>
         {luoshuSquare.flatMap((row, r) =>
           row.map((id, c) => {
@@ -77,7 +81,12 @@ export function NinePalacePlate({ palaces, selected, onPick }: NinePalacePlatePr
                 strokeWidth={1.1}
               />
             );
-            if (id === 5) return <g key={id} data-palace={id}>{cell}</g>;
+            if (id === 5)
+              return (
+                <g key={id} data-palace={id}>
+                  {cell}
+                </g>
+              );
             const color = redPalaces.has(id) ? 'var(--np-red)' : 'var(--np-teal)';
             return (
               <g
@@ -125,8 +134,12 @@ export function NinePalacePlate({ palaces, selected, onPick }: NinePalacePlatePr
           <circle cx={300} cy={298} r={6} fill="var(--surface-2)" />
         </g>
         <g textAnchor="middle" fill="var(--text)">
-          <text x={300} y={346} style={fontSize(16)}>中宫·太极</text>
-          <text x={300} y={366} fill="var(--text-3)" style={fontSize(14)}>本体·核心</text>
+          <text x={300} y={346} style={fontSize(16)}>
+            中宫·太极
+          </text>
+          <text x={300} y={366} fill="var(--text-3)" style={fontSize(14)}>
+            本体·核心
+          </text>
         </g>
       </svg>
       <figcaption className="np__caption">太极居中，八方流转；中宫为体，九格为用</figcaption>

@@ -15,10 +15,23 @@ beforeAll(loadCore);
 
 const NOW = '2026-12-01T08:00:00.000Z';
 const stored = (id: string, content: string, more: Partial<StoredRecord> = {}): StoredRecord => ({
-  id, content, source: null, shu: 1, occurred_at: null, occurred_precision: 'day', derivation: null,
-  tag_ids: [], symbol_ids: [], gua_ids: [], created_at: NOW, updated_at: NOW, deleted_at: null, ...more,
+  id,
+  content,
+  source: null,
+  shu: 1,
+  occurred_at: null,
+  occurred_precision: 'day',
+  derivation: null,
+  tag_ids: [],
+  symbol_ids: [],
+  gua_ids: [],
+  created_at: NOW,
+  updated_at: NOW,
+  deleted_at: null,
+  ...more,
 });
-const doc = (records: unknown[], extra: object = {}) => JSON.stringify({ format: 'kq-almanac-kb', version: 1, records, ...extra });
+const doc = (records: unknown[], extra: object = {}) =>
+  JSON.stringify({ format: 'kq-almanac-kb', version: 1, records, ...extra });
 const prediction = (id: string) => ({ id, type: 'hk', flat: [1, 2, 3, 4, 5, 6], special: [7], created_at: NOW });
 
 let merged: { ids: string[]; mode: string }[];

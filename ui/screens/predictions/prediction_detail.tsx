@@ -29,12 +29,8 @@ export function PredictionDetail({ store, prediction, loaded, onBack, onEdit, on
   // Taken once when the detail opens (the parent keys it by id, type and numbers).
   const [slots, setSlots] = useState<Slots>(() => ({ ...(store.allChoices()[prediction.id] ?? {}) }));
   const [expanded, setExpanded] = useState<string | null>(null);
-  const sections = useMemo(
-    () => (loaded ? loaded.candidates.ofPrediction(prediction) : null),
-    [loaded, prediction],
-  );
-  const choose = (slot: string, recordId: string | null) =>
-    setSlots({ ...store.setChoice(prediction.id, slot, recordId) });
+  const sections = useMemo(() => (loaded ? loaded.candidates.ofPrediction(prediction) : null), [loaded, prediction]);
+  const choose = (slot: string, recordId: string | null) => setSlots({ ...store.setChoice(prediction.id, slot, recordId) });
 
   const times = predictionTimes(prediction.created_at);
   return (
@@ -94,7 +90,17 @@ interface NumberSectionProps {
   onOpenRecord: (id: string) => void;
 }
 
-function NumberSection({ number, role, section, loaded, chosenId, expanded, onToggle, onChoose, onOpenRecord }: NumberSectionProps) {
+function NumberSection({
+  number,
+  role,
+  section,
+  loaded,
+  chosenId,
+  expanded,
+  onToggle,
+  onChoose,
+  onOpenRecord,
+}: NumberSectionProps) {
   const candidates = section?.records ?? [];
   // A choice counts only while its record is still a candidate of this number.
   const chosen = chosenId === null || !loaded ? null : (candidates.find((c) => loaded.records[c.i].id === chosenId) ?? null);

@@ -28,8 +28,7 @@ type View =
   | { kind: 'editor'; editing: Prediction | null; fromDetail: boolean }
   | { kind: 'detail'; prediction: Prediction };
 
-const levelOf = (view: View): number =>
-  view.kind === 'editor' ? (view.editing ? 2 : 1) : view.kind === 'detail' ? 1 : 0;
+const levelOf = (view: View): number => (view.kind === 'editor' ? (view.editing ? 2 : 1) : view.kind === 'detail' ? 1 : 0);
 
 // A detail starts afresh whenever what it shows changes.
 const detailKey = (p: Prediction) => `${p.id}|${p.type}|${p.flat.join(',')}|${p.special.join(',')}`;
@@ -62,7 +61,8 @@ export function PredictionsScreen({ onOpenRecord, store = predictionStore }: Pre
   const lastShown = useRef<string | null>(null);
   if (view.kind === 'detail') lastShown.current = view.prediction.id;
   else if (view.kind === 'editor') lastShown.current = view.editing?.id ?? null;
-  const viewKey = view.kind === 'detail' ? `d:${detailKey(view.prediction)}` : view.kind === 'editor' ? `e:${view.editing?.id ?? ''}` : 'l';
+  const viewKey =
+    view.kind === 'detail' ? `d:${detailKey(view.prediction)}` : view.kind === 'editor' ? `e:${view.editing?.id ?? ''}` : 'l';
   useViewFocus(root, view.kind === 'list' ? { kind: 'list', lastId: lastShown.current } : { kind: view.kind }, viewKey);
 
   const show = (next: View) => {
@@ -135,9 +135,7 @@ export function PredictionsScreen({ onOpenRecord, store = predictionStore }: Pre
           key={view.editing?.id ?? 'new'}
           store={store}
           editing={view.editing}
-          onCancel={() =>
-            show(view.editing && view.fromDetail ? { kind: 'detail', prediction: view.editing } : { kind: 'list' })
-          }
+          onCancel={() => show(view.editing && view.fromDetail ? { kind: 'detail', prediction: view.editing } : { kind: 'list' })}
           onSaved={(saved) => {
             reload();
             show(view.editing && view.fromDetail ? { kind: 'detail', prediction: saved } : { kind: 'list' });

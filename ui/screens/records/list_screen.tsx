@@ -71,7 +71,8 @@ export function ListScreen() {
   let description: string;
   if (!view) description = '载入中…';
   else if (view.filteredCount === 0) description = type === 'all' ? '还没有记录' : '这个分类还没有记录';
-  else description = `覆盖 ${view.filteredDistinct} 个数 · 最近 ${view.filteredLatest ? formatMonthDay(view.filteredLatest) : ''}`;
+  else
+    description = `覆盖 ${view.filteredDistinct} 个数 · 最近 ${view.filteredLatest ? formatMonthDay(view.filteredLatest) : ''}`;
 
   const records = loaded?.records ?? [];
   const on = useLatest<RowHandlers>({ setMenu, openRecord, deleteRecord });
@@ -155,7 +156,12 @@ const sameRow = (a: RowProps, b: RowProps) =>
 const ListRow = memo(function ListRow({ facts: f, record, open, on }: RowProps) {
   return (
     <div className={`row${typeClass(f)}${open ? ' row--open' : ''}`}>
-      <button type="button" className="row__num num-badge" aria-label={`术 ${record.shu}`} onClick={() => on.current.openRecord(f.id)}>
+      <button
+        type="button"
+        className="row__num num-badge"
+        aria-label={`术 ${record.shu}`}
+        onClick={() => on.current.openRecord(f.id)}
+      >
         {f.number}
       </button>
       <div className="row__main">

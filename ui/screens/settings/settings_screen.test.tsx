@@ -91,7 +91,8 @@ async function confirmWith(label: string) {
   await waitFor(() => expect(screen.queryByRole('dialog')).toBeNull());
 }
 
-const stress = (n: string, deleted = false) => row(`stress.builtin.${n}`, deleted ? { deleted_at: '2026-01-02T00:00:00.000Z' } : {});
+const stress = (n: string, deleted = false) =>
+  row(`stress.builtin.${n}`, deleted ? { deleted_at: '2026-01-02T00:00:00.000Z' } : {});
 
 beforeEach(() => {
   build.demo = false;
@@ -125,23 +126,47 @@ describe('what the screen shows', () => {
     expect(valueOf('资料完整性')).toBe('校验中…');
     await waitFor(() => expect(valueOf('现有记录')).toBe('1 条'));
     await waitFor(() => expect(valueOf('资料完整性')).toBe('正常（内容与清单一致）'));
-    expect([...document.querySelectorAll('.settings__heading')].map((h) => h.textContent)).toEqual(['外观', '数据', '备份', '关于']);
+    expect([...document.querySelectorAll('.settings__heading')].map((h) => h.textContent)).toEqual([
+      '外观',
+      '数据',
+      '备份',
+      '关于',
+    ]);
     expect([...document.querySelectorAll('.settings__label')].map((l) => l.textContent)).toEqual([
-      '字号', '现有记录', '导入', '导出', '自动备份', '立即备份', '下载最新备份', '产品', '版本', '内置资料', '资料完整性',
+      '字号',
+      '现有记录',
+      '导入',
+      '导出',
+      '自动备份',
+      '立即备份',
+      '下载最新备份',
+      '产品',
+      '版本',
+      '内置资料',
+      '资料完整性',
     ]);
     expect(valueOf('产品')).toBe('Veydra');
     expect(valueOf('版本')).toBe('v1.1.0');
     expect(valueOf('内置资料')).toBe('第 1 版 · 九宫八卦公共知识库');
     expect(message()).toBeNull();
     expect(screen.queryByText(/仅演示/)).toBeNull();
-    expect(screen.getByText('你的数据只存在这台设备上，不会上传；唯一例外是每 7 天一次的备份（明文 JSON，不加密）。')).toBeTruthy();
+    expect(
+      screen.getByText('你的数据只存在这台设备上，不会上传；唯一例外是每 7 天一次的备份（明文 JSON，不加密）。'),
+    ).toBeTruthy();
   });
 
   it('shows every theme with its tile and three lines, the current one pressed', () => {
     localStorage.setItem('kq-almanac.settings', '{"theme":"zhi","size":"large"}');
     show();
     const themes = [...document.querySelectorAll<HTMLButtonElement>('.settings__theme')];
-    expect(themes.map((t) => [t.querySelector('.settings__themename')!.textContent, t.querySelector('.settings__themehint')!.textContent, t.querySelector('.settings__themeinsp')!.textContent, t.getAttribute('aria-pressed')])).toEqual([
+    expect(
+      themes.map((t) => [
+        t.querySelector('.settings__themename')!.textContent,
+        t.querySelector('.settings__themehint')!.textContent,
+        t.querySelector('.settings__themeinsp')!.textContent,
+        t.getAttribute('aria-pressed'),
+      ]),
+    ).toEqual([
       ['手绘黑白', '白纸 · 铅笔素描', '手稿 / 白描 / 铅笔素描', 'false'],
       ['碑帖金石', '深墨 · 朱印', '碑拓 / 金石篆刻 / 朱砂印', 'false'],
       ['宣纸朱墨', '纸色 · 墨字', '宣纸 / 毛笔 / 朱砂批注', 'true'],
@@ -149,7 +174,9 @@ describe('what the screen shows', () => {
     ]);
     const jin = themes[1].querySelector<HTMLElement>('.settings__tile')!;
     expect(jin.style.background).toBe('rgb(11, 9, 8)');
-    expect([...jin.querySelectorAll('i')].map((d) => [(d as HTMLElement).style.background, (d as HTMLElement).style.opacity])).toEqual([
+    expect(
+      [...jin.querySelectorAll('i')].map((d) => [(d as HTMLElement).style.background, (d as HTMLElement).style.opacity]),
+    ).toEqual([
       ['rgb(11, 9, 8)', '1'],
       ['rgb(232, 220, 198)', '0.9'],
       ['rgb(181, 50, 42)', '0.9'],
@@ -237,7 +264,11 @@ describe('export', () => {
   it.each([
     ['saved', { savePath: '/home/a/x.json', writeRefusal: null }, /^已导出 kq-almanac-\d{8}-\d{4}\.json（3 条，含已删除的）$/],
     ['cancelled', { savePath: null, writeRefusal: null }, /^已取消导出$/],
-    ['write refused', { savePath: '/ro/x.json', writeRefusal: '写入文件失败：Permission denied (os error 13)' }, /^导出失败：写入文件失败：Permission denied \(os error 13\)$/],
+    [
+      'write refused',
+      { savePath: '/ro/x.json', writeRefusal: '写入文件失败：Permission denied (os error 13)' },
+      /^导出失败：写入文件失败：Permission denied \(os error 13\)$/,
+    ],
   ])('%s', async (_name, answers, expected) => {
     useRows([row('rec.1'), row('rec.2'), row('rec.3', { deleted_at: '2026-01-02T00:00:00.000Z' })]);
     Object.assign(host, answers);
@@ -421,7 +452,12 @@ describe('backup', () => {
     ['success without a count', { ok: true, skipped: false }, { successCount: 4 }, '已备份 0 条（第 4 次）'],
     ['skip without a reason', { ok: false, skipped: true }, {}, '备份跳过：未知原因'],
     ['failure with the reason', { ok: false, skipped: false, reason: 'HTTP 500' }, { lastError: 'older' }, '备份失败：HTTP 500'],
-    ['failure without a reason: the stored error', { ok: false, skipped: false }, { lastError: '网络请求失败：x' }, '备份失败：网络请求失败：x'],
+    [
+      'failure without a reason: the stored error',
+      { ok: false, skipped: false },
+      { lastError: '网络请求失败：x' },
+      '备份失败：网络请求失败：x',
+    ],
     ['failure with no reason and no error', { ok: false, skipped: false }, {}, '备份失败：未知错误'],
   ])('message after a run: %s', (_name, result, state, expected) => {
     expect(backupRunMessage(result, { ...loadBackupState(), ...state })).toBe(expected);
@@ -452,11 +488,30 @@ describe('backup', () => {
     });
 
     it.each([
-      ['saved', [{ status: 200, body: JSON.stringify(latest) }], { savePath: '/home/a/b.json' }, /^已保存最新备份 kq-almanac-backup-\d{8}-\d{4}\.json，可用「导入」恢复$/],
+      [
+        'saved',
+        [{ status: 200, body: JSON.stringify(latest) }],
+        { savePath: '/home/a/b.json' },
+        /^已保存最新备份 kq-almanac-backup-\d{8}-\d{4}\.json，可用「导入」恢复$/,
+      ],
       ['cancelled', [{ status: 200, body: JSON.stringify(latest) }], { savePath: null }, /^已取消下载备份$/],
-      ['service unreachable', [new Error('网络请求失败：Could not connect to server'), new Error('网络请求失败：Could not connect to server'), new Error('网络请求失败：Could not connect to server')], {}, /^下载备份失败：网络请求失败：Could not connect to server$/],
+      [
+        'service unreachable',
+        [
+          new Error('网络请求失败：Could not connect to server'),
+          new Error('网络请求失败：Could not connect to server'),
+          new Error('网络请求失败：Could not connect to server'),
+        ],
+        {},
+        /^下载备份失败：网络请求失败：Could not connect to server$/,
+      ],
       ['service refuses', [{ status: 401, body: 'bad token' }], {}, /^下载备份失败：HTTP 401 · bad token$/],
-      ['write refused', [{ status: 200, body: JSON.stringify(latest) }], { writeRefusal: '写入文件失败：No space left on device (os error 28)' }, /^下载备份失败：写入文件失败：No space left on device \(os error 28\)$/],
+      [
+        'write refused',
+        [{ status: 200, body: JSON.stringify(latest) }],
+        { writeRefusal: '写入文件失败：No space left on device (os error 28)' },
+        /^下载备份失败：写入文件失败：No space left on device \(os error 28\)$/,
+      ],
     ])('%s', async (_name, http, answers, expected) => {
       host.http = http;
       Object.assign(host, answers);

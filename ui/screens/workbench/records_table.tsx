@@ -105,5 +105,9 @@ const TableRow = memo(
     );
   },
   (a, b) =>
-    a.record === b.record && a.selected === b.selected && a.busy === b.busy && a.on === b.on && factsKey(a.facts) === factsKey(b.facts),
+    a.record === b.record &&
+    a.selected === b.selected &&
+    a.busy === b.busy &&
+    a.on === b.on &&
+    factsKey(a.facts) === factsKey(b.facts),
 );
