@@ -46,6 +46,19 @@ CREATE TABLE IF NOT EXISTS recycle(
 PRAGMA user_version = 1;
 )sql";
 
+std::string columnText(sqlite3_stmt* st, int i) {
+  const unsigned char* p = sqlite3_column_text(st, i);
+  return p ? std::string(reinterpret_cast<const char*>(p), static_cast<std::size_t>(sqlite3_column_bytes(st, i)))
+           : std::string();
+}
+
+// A lease read from a LEFT JOIN: holder at `first`, expiry after it; none when
+// the join found no running lease.
+std::optional<LockInfo> leaseColumns(sqlite3_stmt* st, int first) {
+  if (sqlite3_column_type(st, first) == SQLITE_NULL) return std::nullopt;
+  return LockInfo{columnText(st, first), sqlite3_column_int64(st, first + 1)};
+}
+
 // One prepared statement, reset and cleared after every use.
 class Stmt {
  public:
@@ -67,11 +80,13 @@ class Stmt {
     return *this;
   }
   int step() { return sqlite3_step(s_); }
-  std::string columnText(int i) {
-    const unsigned char* p = sqlite3_column_text(s_, i);
-    return p ? std::string(reinterpret_cast<const char*>(p), static_cast<std::size_t>(sqlite3_column_bytes(s_, i)))
-             : std::string();
+  // Steps a statement that returns no rows, then resets it.
+  bool run() {
+    bool done = step() == SQLITE_DONE;
+    reset();
+    return done;
   }
+  std::string columnText(int i) { return veydra::service::columnText(s_, i); }
   std::int64_t columnInt(int i) { return sqlite3_column_int64(s_, i); }
   bool columnNull(int i) { return sqlite3_column_type(s_, i) == SQLITE_NULL; }
   void reset() {
@@ -285,11 +300,7 @@ class BackupStore::Reader {
     sqlite3_bind_text64(st_, i, v.data(), v.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
   }
   void integer(int i, std::int64_t v) { sqlite3_bind_int64(st_, i, v); }
-  std::string columnText(int i) {
-    const unsigned char* p = sqlite3_column_text(st_, i);
-    return p ? std::string(reinterpret_cast<const char*>(p), static_cast<std::size_t>(sqlite3_column_bytes(st_, i)))
-             : std::string();
-  }
+  std::string columnText(int i) { return veydra::service::columnText(st_, i); }
 
  private:
   void fail() { *error_ = sqlite3_errmsg(db_); }
@@ -320,22 +331,19 @@ StoreAnswer BackupStore::storeBackup(const NewBackup& b, std::size_t keep) {
     if (rc != SQLITE_ROW) return failed(db_);
   }
   std::string at = core::formatIsoTimestamp(b.nowMs);
-  {
-    Use u(s.insertFile.text(1, name)
-              .text(2, b.content)
-              .integer(3, b.records)
-              .text(4, newEtag())
-              .text(5, at)
-              .integer(6, b.nowMs)
-              .text(7, b.version)
-              .text(8, b.platform)
-              .integer(9, seq));
-    if (s.insertFile.step() != SQLITE_DONE) return failed(db_);
-  }
-  {
-    Use u(s.prune.text(1, b.version).text(2, b.platform).integer(3, static_cast<std::int64_t>(keep) - 1));
-    if (s.prune.step() != SQLITE_DONE) return failed(db_);
-  }
+  if (!s.insertFile.text(1, name)
+           .text(2, b.content)
+           .integer(3, b.records)
+           .text(4, newEtag())
+           .text(5, at)
+           .integer(6, b.nowMs)
+           .text(7, b.version)
+           .text(8, b.platform)
+           .integer(9, seq)
+           .run())
+    return failed(db_);
+  if (!s.prune.text(1, b.version).text(2, b.platform).integer(3, static_cast<std::int64_t>(keep) - 1).run())
+    return failed(db_);
   if (!tx.commit()) return failed(db_);
   return answer(Outcome::Done, name);
 }
@@ -369,10 +377,8 @@ std::optional<std::vector<FileEntry>> BackupStore::listFiles(std::int64_t nowMs,
   std::vector<FileEntry> files;
   int rc;
   while ((rc = q.step()) == SQLITE_ROW) {
-    FileEntry f{q.columnText(0), sqlite3_column_int64(q.st(), 1), q.columnText(2), std::nullopt};
-    if (sqlite3_column_type(q.st(), 3) != SQLITE_NULL)
-      f.lock = LockInfo{q.columnText(3), sqlite3_column_int64(q.st(), 4)};
-    files.push_back(std::move(f));
+    files.push_back(
+        FileEntry{q.columnText(0), sqlite3_column_int64(q.st(), 1), q.columnText(2), leaseColumns(q.st(), 3)});
   }
   if (rc != SQLITE_DONE) return std::nullopt;
   return files;
@@ -388,10 +394,7 @@ std::optional<OpenedFile> BackupStore::openFile(std::string_view name, std::int6
   q.text(1, name);
   q.integer(2, nowMs);
   if (q.step() != SQLITE_ROW) return std::nullopt;
-  OpenedFile f{q.columnText(0), q.columnText(1), std::nullopt};
-  if (sqlite3_column_type(q.st(), 2) != SQLITE_NULL)
-    f.lock = LockInfo{q.columnText(2), sqlite3_column_int64(q.st(), 3)};
-  return f;
+  return OpenedFile{q.columnText(0), q.columnText(1), leaseColumns(q.st(), 2)};
 }
 
 namespace {
@@ -413,6 +416,27 @@ std::optional<std::string> etagOf(Stmt& fileEtag, std::string_view name, bool* f
   return std::nullopt;
 }
 
+// What a write to an existing file checks first, inside its transaction.
+struct HeldFile {
+  std::string etag;
+  std::optional<LockInfo> lock;
+};
+
+// The file's etag and running lease, or the answer that ends the call: a
+// database failure, no such file, or a lease of another holder (answered as
+// `heldByOther` with that lease).
+std::optional<StoreAnswer> checkHolder(Stmt& fileEtag, Stmt& lockOf, sqlite3* db, std::string_view name,
+                                       std::string_view holder, std::int64_t nowMs, Outcome heldByOther,
+                                       HeldFile* out) {
+  bool dbFailed = false;
+  auto etag = etagOf(fileEtag, name, &dbFailed);
+  if (!etag) return dbFailed ? failed(db) : answer(Outcome::NoFile);
+  out->etag = std::move(*etag);
+  if (!currentLock(lockOf, name, nowMs, &out->lock)) return failed(db);
+  if (out->lock && out->lock->holder != holder) return answer(heldByOther, {}, out->lock);
+  return std::nullopt;
+}
+
 }  // namespace
 
 StoreAnswer BackupStore::takeLock(std::string_view name, std::string_view holder, std::int64_t nowMs,
@@ -421,16 +445,10 @@ StoreAnswer BackupStore::takeLock(std::string_view name, std::string_view holder
   Statements& s = *st_;
   Transaction tx(s.begin, s.commit, s.rollback);
   if (!tx.ok()) return failed(db_);
-  bool dbFailed = false;
-  if (!etagOf(s.fileEtag, name, &dbFailed)) return dbFailed ? failed(db_) : answer(Outcome::NoFile);
-  std::optional<LockInfo> current;
-  if (!currentLock(s.lockOf, name, nowMs, &current)) return failed(db_);
-  if (current && current->holder != holder) return answer(Outcome::Locked, {}, current);
+  HeldFile file;
+  if (auto ended = checkHolder(s.fileEtag, s.lockOf, db_, name, holder, nowMs, Outcome::Locked, &file)) return *ended;
   LockInfo taken{std::string(holder), nowMs + leaseMs};
-  {
-    Use u(s.upsertLock.text(1, name).text(2, holder).integer(3, taken.expiresMs));
-    if (s.upsertLock.step() != SQLITE_DONE) return failed(db_);
-  }
+  if (!s.upsertLock.text(1, name).text(2, holder).integer(3, taken.expiresMs).run()) return failed(db_);
   if (!tx.commit()) return failed(db_);
   return answer(Outcome::Done, {}, taken);
 }
@@ -440,15 +458,9 @@ StoreAnswer BackupStore::releaseLock(std::string_view name, std::string_view hol
   Statements& s = *st_;
   Transaction tx(s.begin, s.commit, s.rollback);
   if (!tx.ok()) return failed(db_);
-  bool dbFailed = false;
-  if (!etagOf(s.fileEtag, name, &dbFailed)) return dbFailed ? failed(db_) : answer(Outcome::NoFile);
-  std::optional<LockInfo> current;
-  if (!currentLock(s.lockOf, name, nowMs, &current)) return failed(db_);
-  if (current && current->holder != holder) return answer(Outcome::NotHeld, {}, current);
-  {
-    Use u(s.deleteLock.text(1, name));
-    if (s.deleteLock.step() != SQLITE_DONE) return failed(db_);
-  }
+  HeldFile file;
+  if (auto ended = checkHolder(s.fileEtag, s.lockOf, db_, name, holder, nowMs, Outcome::NotHeld, &file)) return *ended;
+  if (!s.deleteLock.text(1, name).run()) return failed(db_);
   if (!tx.commit()) return failed(db_);
   return answer(Outcome::Done);
 }
@@ -459,13 +471,9 @@ StoreAnswer BackupStore::save(std::string_view name, std::string_view content, s
   Statements& s = *st_;
   Transaction tx(s.begin, s.commit, s.rollback);
   if (!tx.ok()) return failed(db_);
-  bool dbFailed = false;
-  auto current = etagOf(s.fileEtag, name, &dbFailed);
-  if (!current) return dbFailed ? failed(db_) : answer(Outcome::NoFile);
-  std::optional<LockInfo> held;
-  if (!currentLock(s.lockOf, name, nowMs, &held)) return failed(db_);
-  if (held && held->holder != holder) return answer(Outcome::Locked, {}, held);
-  if (*current != etag) return answer(Outcome::Stale, {}, held);
+  HeldFile file;
+  if (auto ended = checkHolder(s.fileEtag, s.lockOf, db_, name, holder, nowMs, Outcome::Locked, &file)) return *ended;
+  if (file.etag != etag) return answer(Outcome::Stale, {}, file.lock);
   std::string next = newEtag();
   {
     Use u(s.updateFile.text(1, name)
@@ -476,10 +484,10 @@ StoreAnswer BackupStore::save(std::string_view name, std::string_view content, s
               .integer(6, nowMs)
               .text(7, etag));
     if (s.updateFile.step() != SQLITE_DONE) return failed(db_);
-    if (sqlite3_changes(db_) != 1) return answer(Outcome::Stale, {}, held);
+    if (sqlite3_changes(db_) != 1) return answer(Outcome::Stale, {}, file.lock);
   }
   if (!tx.commit()) return failed(db_);
-  return answer(Outcome::Done, next, held);
+  return answer(Outcome::Done, next, file.lock);
 }
 
 StoreAnswer BackupStore::create(std::string_view name, std::string_view content, std::int64_t records,
@@ -492,15 +500,14 @@ StoreAnswer BackupStore::create(std::string_view name, std::string_view content,
   if (etagOf(s.fileEtag, name, &dbFailed)) return answer(Outcome::Exists);
   if (dbFailed) return failed(db_);
   std::string etag = newEtag();
-  {
-    Use u(s.insertFile.text(1, name)
-              .text(2, content)
-              .integer(3, records)
-              .text(4, etag)
-              .text(5, core::formatIsoTimestamp(nowMs))
-              .integer(6, nowMs));
-    if (s.insertFile.step() != SQLITE_DONE) return failed(db_);
-  }
+  if (!s.insertFile.text(1, name)
+           .text(2, content)
+           .integer(3, records)
+           .text(4, etag)
+           .text(5, core::formatIsoTimestamp(nowMs))
+           .integer(6, nowMs)
+           .run())
+    return failed(db_);
   if (!tx.commit()) return failed(db_);
   return answer(Outcome::Done, etag);
 }
@@ -510,19 +517,10 @@ StoreAnswer BackupStore::remove(std::string_view name, std::string_view holder, 
   Statements& s = *st_;
   Transaction tx(s.begin, s.commit, s.rollback);
   if (!tx.ok()) return failed(db_);
-  bool dbFailed = false;
-  if (!etagOf(s.fileEtag, name, &dbFailed)) return dbFailed ? failed(db_) : answer(Outcome::NoFile);
-  std::optional<LockInfo> held;
-  if (!currentLock(s.lockOf, name, nowMs, &held)) return failed(db_);
-  if (held && held->holder != holder) return answer(Outcome::Locked, {}, held);
-  {
-    Use u(s.recycle.text(1, name).text(2, core::formatIsoTimestamp(nowMs)).text(3, holder));
-    if (s.recycle.step() != SQLITE_DONE) return failed(db_);
-  }
-  {
-    Use u(s.deleteFile.text(1, name));
-    if (s.deleteFile.step() != SQLITE_DONE) return failed(db_);
-  }
+  HeldFile file;
+  if (auto ended = checkHolder(s.fileEtag, s.lockOf, db_, name, holder, nowMs, Outcome::Locked, &file)) return *ended;
+  if (!s.recycle.text(1, name).text(2, core::formatIsoTimestamp(nowMs)).text(3, holder).run()) return failed(db_);
+  if (!s.deleteFile.text(1, name).run()) return failed(db_);
   if (!tx.commit()) return failed(db_);
   return answer(Outcome::Done);
 }
