@@ -39,6 +39,8 @@ void appendUnits(std::u16string& out, char32_t cp) {
   }
 }
 
+}  // namespace
+
 void appendUtf8(std::string& out, char32_t cp) {
   if (cp < 0x80) {
     out.push_back(char(cp));
@@ -56,8 +58,6 @@ void appendUtf8(std::string& out, char32_t cp) {
     out.push_back(char(0x80 | (cp & 0x3F)));
   }
 }
-
-}  // namespace
 
 std::u16string toUtf16(std::string_view utf8) {
   std::u16string out;

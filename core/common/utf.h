@@ -25,6 +25,9 @@ std::u16string toUtf16Prefix(std::string_view utf8, std::size_t maxUnits);
 // UTF-16 → UTF-8. A lone surrogate becomes U+FFFD.
 std::string toUtf8(std::u16string_view utf16);
 
+// Appends one code point as UTF-8 (a surrogate is written as its three bytes).
+void appendUtf8(std::string& out, char32_t codePoint);
+
 // Number of Unicode code points, as JavaScript's [...text].length counts them.
 std::size_t codePointCount(std::string_view utf8);
 
