@@ -32,6 +32,26 @@ TEST(EmbeddedAssets, EveryFileDecompressesToItsRecordedSize) {
   EXPECT_EQ(findAsset("/index.html")->mime, "text/html; charset=utf-8");
 }
 
+// The interface compiles the core while its bytes stream in, which WebKit does
+// only for this type; the private scheme sends the type the table holds.
+TEST(EmbeddedAssets, TheCoreBinaryIsServedAsWebAssembly) {
+  size_t scripts = 0;
+  size_t binaries = 0;
+  for (const auto& asset : embeddedAssets()) {
+    if (asset.path.starts_with("/assets/") && asset.path.ends_with(".js")) ++scripts;
+    if (!asset.path.ends_with(".wasm")) continue;
+    ++binaries;
+    EXPECT_EQ(asset.mime, "application/wasm") << asset.path;
+    auto bytes = decompressAsset(asset);
+    ASSERT_TRUE(bytes) << asset.path;
+    EXPECT_EQ(bytes->substr(0, 4), std::string("\0asm", 4)) << asset.path;
+  }
+  // The stand-in page of a tree built without the interface has neither.
+  if (scripts > 0) {
+    EXPECT_EQ(binaries, 1u);
+  }
+}
+
 TEST(EmbeddedAssets, DamagedDataIsRefused) {
   const EmbeddedAsset& real = *findAsset("/index.html");
   std::string broken(reinterpret_cast<const char*>(real.data), real.size / 2);

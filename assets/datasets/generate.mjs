@@ -241,7 +241,8 @@ export function checkRows(rows, labels, predictions) {
 
 async function core() {
   const { default: createVeydraCore } = await import(pathToFileURL(corePath).href);
-  const module = await createVeydraCore();
+  // The binary sits beside the glue; the glue only fetches it as a browser would.
+  const module = await createVeydraCore({ wasmBinary: readFileSync(corePath.replace(/\.mjs$/, '.wasm')) });
   return (op) => {
     const answer = JSON.parse(module.call(op, '{}'));
     if (!answer.ok) fail(`${op}: ${answer.error}`);

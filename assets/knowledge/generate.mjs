@@ -207,7 +207,8 @@ export function checkContent(c) {
 
 export async function canonicalText(value) {
   const { default: createVeydraCore } = await import(pathToFileURL(corePath).href);
-  const core = await createVeydraCore();
+  // The binary sits beside the glue; the glue only fetches it as a browser would.
+  const core = await createVeydraCore({ wasmBinary: readFileSync(corePath.replace(/\.mjs$/, '.wasm')) });
   const answer = JSON.parse(core.call('canonicalJson', JSON.stringify({ value })));
   if (!answer.ok || !answer.value.ok) fail(`canonicalJson refused the content: ${JSON.stringify(answer)}`);
   return answer.value.text;

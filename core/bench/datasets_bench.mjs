@@ -13,7 +13,8 @@ const option = (name) => {
 };
 
 const { default: createCore } = await import(pathToFileURL(resolve(option('core'))).href);
-const core = await createCore();
+// The binary sits beside the glue; the glue only fetches it as a browser would.
+const core = await createCore({ wasmBinary: readFileSync(resolve(option('core')).replace(/\.mjs$/, '.wasm')) });
 const native = JSON.parse(readFileSync(option('native'), 'utf8'));
 
 // Mean ms of one call over at least a second (at least 3 calls after a warm-up).

@@ -14,7 +14,8 @@ const option = (name) => {
 };
 
 const { default: createCore } = await import(pathToFileURL(resolve(option('core'))).href);
-const core = await createCore();
+// The binary sits beside the glue; the glue only fetches it as a browser would.
+const core = await createCore({ wasmBinary: readFileSync(resolve(option('core')).replace(/\.mjs$/, '.wasm')) });
 const rows = JSON.parse(readFileSync(option('workload'), 'utf8'));
 const native = JSON.parse(readFileSync(option('native'), 'utf8'));
 

@@ -5,8 +5,11 @@
 //   await loadCore();
 //   callCore<number | null>('parseShu', { value: ' 12 ' });  // 12
 import createVeydraCore from './wasm/veydra_core.mjs';
+import { instantiateWasmFile } from './wasm_file';
 
-interface CoreModule {
+export { CoreLoadError } from './wasm_file';
+
+export interface CoreModule {
   call(name: string, argsJson: string): string;
   callBytes(name: string, args: number, length: number): number;
   answerLength(): number;
@@ -17,12 +20,36 @@ interface CoreModule {
 /** A core operation answered ok false: bad arguments or an unknown name. */
 export class CoreError extends Error {}
 
-let loading: Promise<CoreModule> | null = null;
+let loading: Promise<void> | null = null;
 let loaded: CoreModule | null = null;
 
+// The binary beside this module; the build gives it a hashed name next to the script.
+const builtWasmFile = new URL('./wasm/veydra_core.wasm', import.meta.url);
+// Run from source files (the tests), the module's own address finds the file;
+// a test environment with a page may have turned the one above into a page address.
+const sourceWasmName = './wasm/veydra_core.wasm';
+const wasmFile = import.meta.url.startsWith('file:') ? new URL(sourceWasmName, import.meta.url) : builtWasmFile;
+
+/**
+ * A module of the core with its binary from `file`. A binary that cannot be
+ * fetched or compiled rejects with a CoreLoadError naming the file.
+ */
+export function startCore(file: URL = wasmFile): Promise<CoreModule> {
+  return new Promise<CoreModule>((resolve, reject) => {
+    createVeydraCore({
+      // The glue would fetch the file itself, and only as a browser; its
+      // failures end in an abort without the file's name.
+      instantiateWasm(imports, receive) {
+        instantiateWasmFile(file, imports).then(({ instance, module }) => receive(instance, module), reject);
+        return {};
+      },
+    }).then(resolve, reject);
+  });
+}
+
 export function loadCore(): Promise<void> {
-  loading ??= createVeydraCore().then((m: CoreModule) => (loaded = m));
-  return loading.then(() => undefined);
+  loading ??= startCore().then((m) => void (loaded = m));
+  return loading;
 }
 
 export function isCoreLoaded(): boolean {
