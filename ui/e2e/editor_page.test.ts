@@ -257,7 +257,8 @@ describe.skipIf(!canRunService)('the online editor page', () => {
     expect(await page.locator('#title b').textContent()).toBe('120');
     expect(await page.locator('#meta').textContent()).toBe(`${name} · 已删除 2 条 · 跳过 3 条无效数据`);
     expect(await page.locator('#status').textContent()).toBe('已连接 · 可编辑');
-    expect(await item.getAttribute('aria-current')).toBe('true');
+    // The side list marks the open file after the file's text is shown.
+    await expect.poll(() => item.getAttribute('aria-current')).toBe('true');
     expect(await page.evaluate(() => localStorage.getItem('almanac.lastFile'))).toBe(name);
 
     await page.screenshot({ path: `${artifacts}editor-workspace-1280.png` });

@@ -333,7 +333,8 @@ describe('prediction detail', () => {
       await page.getByRole('navigation', { name: '主导航' }).getByRole('button', { name: '观象' }).click();
       await page.waitForFunction(() => location.hash === '#/');
       await page.getByRole('navigation', { name: '主导航' }).getByRole('button', { name: '推算' }).click();
-      expect(await rows(page).locator('.predball--chosen').allTextContents()).toEqual(['05']);
+      // The rows can paint before the saved choices are read back.
+      await expect.poll(() => rows(page).locator('.predball--chosen').allTextContents()).toEqual(['05']);
       await rows(page).first().locator('.predrow__open').click();
       await page.locator('.predsec__head').first().click();
       expect(await page.locator('.predcard--chosen .predcard__content').textContent()).toBe('院子里五只麻雀');
