@@ -179,11 +179,11 @@ int runImport(Args& args, Io& io) {
 
   const std::string now = options.nowIso;
   SystemRandom random;
-  Json names = Json::array();
-  for (const auto& n : ex::importTagNames(plan.valid)) names.push_back(n);
+  const std::vector<std::string> names = ex::importTagNames(plan.valid);
   std::vector<std::string> newTagIds;
   for (std::size_t i = 0; i < names.size(); ++i) newTagIds.push_back(core::records::newTagId(random, nowMs()));
-  core::records::TagPlan tags = core::records::planTagsByName(store.document.tags, names, now, newTagIds);
+  core::records::TagPlan tags = core::records::planTagsByName(core::records::tagsFromJson(store.document.tags), names,
+                                                              now, newTagIds);
   std::map<std::string, std::string, std::less<>> tagIds(tags.ids.begin(), tags.ids.end());
   auto incoming = ex::resolveImportRows(plan.valid, tagIds, core::knowledge::knowledgeLookups());
   std::vector<core::records::Record> existing;
@@ -203,7 +203,7 @@ int runImport(Args& args, Io& io) {
   }
   bool recordsChange = *mode == ex::ImportMode::kReplace || !writes.insert.empty() || !writes.update.empty();
   if (!recordsChange && tags.created.empty()) return kExitOk;
-  for (const Json& t : tags.created) store.document.tags.push_back(t);
+  for (const auto& t : tags.created) store.document.tags.push_back(core::records::tagToJson(t));
   writeRecords(store.document, writes);
   store.document.updatedAt = now;
   storage::StoreService service(fs::path(lock->folder()));

@@ -15,6 +15,7 @@
 #include "core/records/order.h"
 #include "core/records/record.h"
 #include "core/search/record_index.h"
+#include "core/search/search_json.h"
 
 namespace {
 
@@ -110,7 +111,7 @@ void BM_RecordIndexBuildFromJson(benchmark::State& state) {
   const Json& rows = searchRows();
   for (auto _ : state) {
     RecordIndex index;
-    index.loadJson(rows);
+    index.load(veydra::core::records::recordsFromJson(rows));
     benchmark::DoNotOptimize(index.size());
   }
   state.counters["records"] = kRecords;
@@ -139,7 +140,7 @@ void keystrokes(benchmark::State& state, const char* mode) {
       request.mode = mode;
       request.limit = 50;
       auto t0 = std::chrono::steady_clock::now();
-      Json view = index.view(request);
+      Json view = Json(index.view(request));
       // The answer is written as text for the interface, so that counts too.
       std::string text = veydra::core::toCompactJson(view);
       auto t1 = std::chrono::steady_clock::now();

@@ -148,12 +148,11 @@ struct MemoryStore {
   int nextId = 0;
 
   MergePlan apply(const ImportPlan& plan, ImportMode mode, const std::string& now) {
-    Json names = Json::array();
-    for (const auto& n : importTagNames(plan.valid)) names.push_back(n);
+    const std::vector<std::string> names = importTagNames(plan.valid);
     std::vector<std::string> newTagIds;
     for (std::size_t i = 0; i < names.size(); ++i) newTagIds.push_back("tag.n" + std::to_string(nextId++));
-    records::TagPlan tagPlan = records::planTagsByName(tags, names, now, newTagIds);
-    for (const auto& t : tagPlan.created) tags.push_back(t);
+    records::TagPlan tagPlan = records::planTagsByName(records::tagsFromJson(tags), names, now, newTagIds);
+    for (const auto& t : tagPlan.created) tags.push_back(records::tagToJson(t));
     std::map<std::string, std::string, std::less<>> tagIds(tagPlan.ids.begin(), tagPlan.ids.end());
     auto incoming = resolveImportRows(plan.valid, tagIds, knowledge::knowledgeLookups());
     MergePlan writes = planImportWrites(records, incoming, mode, now,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <stdexcept>
 
 #include "core/records/tombstone.h"
 
@@ -68,6 +69,15 @@ Json writeWithExtras(const char* const (&keys)[N], const std::vector<ExtraField>
   return out;
 }
 
+template <class Row>
+std::vector<Row> listFromJson(const Json& rows, std::string_view what, Row (*read)(const Json&)) {
+  if (!rows.is_array()) throw std::invalid_argument(std::string(what) + " must be a list");
+  std::vector<Row> out;
+  out.reserve(rows.size());
+  for (const Json& row : rows) out.push_back(read(row));
+  return out;
+}
+
 }  // namespace
 
 std::optional<int> Record::shuInteger() const {
@@ -105,6 +115,8 @@ Record recordFromJson(const Json& row) {
   return r;
 }
 
+std::vector<Record> recordsFromJson(const Json& rows) { return listFromJson(rows, "records", recordFromJson); }
+
 Json recordToJson(const Record& r) {
   return writeWithExtras(kRecordKeys, r.extra, [&](std::string_view key) -> Json {
     if (key == "id") return r.id;
@@ -132,6 +144,8 @@ Tag tagFromJson(const Json& row) {
   t.extra = extrasOf(row, kTagKeys);
   return t;
 }
+
+std::vector<Tag> tagsFromJson(const Json& rows) { return listFromJson(rows, "tags", tagFromJson); }
 
 Json tagToJson(const Tag& t) {
   return writeWithExtras(kTagKeys, t.extra, [&](std::string_view key) -> Json {

@@ -66,6 +66,10 @@ inline constexpr const char* kTagKeys[] = {"id", "name", "color", "created_at"};
 // row of any file can be shown and ordered. Never throws.
 Record recordFromJson(const Json& row);
 Tag tagFromJson(const Json& row);
+// Each row of a list as recordFromJson reads it; throws std::invalid_argument
+// when `rows` is not a list.
+std::vector<Record> recordsFromJson(const Json& rows);
+std::vector<Tag> tagsFromJson(const Json& rows);  // the same for tags
 
 // Writes the row with the known keys in order and the unknown ones in place.
 Json recordToJson(const Record& record);

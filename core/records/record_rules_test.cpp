@@ -84,7 +84,7 @@ TEST(SampleRecords, RowsAreAMinuteApartInTableOrder) {
 }
 
 TEST(TagsByName, RunningOutOfIdsIsAnError) {
-  EXPECT_THROW(planTagsByName(Json::array(), Json::parse(R"(["a","b"])"), "n", {"tag.1"}), std::invalid_argument);
+  EXPECT_THROW(planTagsByName({}, {"a", "b"}, "n", {"tag.1"}), std::invalid_argument);
 }
 
 TEST(KeySuffix, LatestPageAddsOneLowercaseV) {

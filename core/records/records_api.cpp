@@ -215,12 +215,18 @@ void registerApi(ApiTable& t) {
     if (ids.size() != kSampleRecords.size()) throw ApiArgumentError("ids must hold one id per sample");
     return sampleRecordRows(integerArg(a, "now"), ids);
   };
+  // Names that are not texts are passed over, as the interface may hand any list.
   t["planTagsByName"] = [](const Json& a) {
-    TagPlan plan = planTagsByName(requireArg(a, "existing"), requireArg(a, "names"), textArg(a, "now"),
+    std::vector<std::string> names;
+    for (const Json& name : requireArg(a, "names"))
+      if (name.is_string()) names.push_back(name.get<std::string>());
+    TagPlan plan = planTagsByName(tagsFromJson(requireArg(a, "existing")), names, textArg(a, "now"),
                                   textListArg(a, "newIds"));
     Json ids = Json::array();
     for (const auto& [name, id] : plan.ids) ids.push_back(Json::array({name, id}));
-    return Json{{"ids", ids}, {"created", plan.created}};
+    Json created = Json::array();
+    for (const Tag& tag : plan.created) created.push_back(tagToJson(tag));
+    return Json{{"ids", ids}, {"created", created}};
   };
   t["versionSegment"] = [](const Json& a) {
     return Json(core::versionSegment(textArg(a, "version"), LeadingV::kLowercase));

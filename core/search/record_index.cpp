@@ -17,57 +17,30 @@
 #include "core/vocabulary/display_formats.h"
 #include "core/vocabulary/filter_choices.h"
 #include "core/vocabulary/hit_display.h"
-#include "core/vocabulary/vocabulary_json.h"
 
 namespace veydra::core::search {
 
 using records::compareRecords;
 using records::effectiveTime;
 using records::Record;
-using records::recordFromJson;
 using vocabulary::buildNumberIndex;
 using vocabulary::drawnNumbers;
-using vocabulary::drawnNumbersToJson;
 using vocabulary::formatEntered;
 using vocabulary::formatFullDate;
 using vocabulary::formatShortDate;
 using vocabulary::hitStatus;
-using vocabulary::hitStatusToJson;
 using vocabulary::kFilterAll;
-using vocabulary::kLotteryTypes;
 using vocabulary::LotteryType;
 using vocabulary::lotteryTypeFromKey;
-using vocabulary::lotteryTypeInfo;
 using vocabulary::NumberIndexEntry;
-using vocabulary::NumberIndexSource;
 using vocabulary::NumberRole;
 using vocabulary::numberRoleFromKey;
-using vocabulary::numberRoleInfo;
-using vocabulary::pad2;
 using vocabulary::parseSource;
 using vocabulary::readingRole;
 using vocabulary::SourceReading;
 using vocabulary::typeKeyOf;
 
 namespace {
-
-Json segmentsJson(const std::vector<HighlightSegment>& segments) {
-  Json out = Json::array();
-  for (const HighlightSegment& s : segments) out.push_back({{"text", s.text}, {"marked", s.marked}});
-  return out;
-}
-
-template <class T>
-T member(const Json& args, const char* name, T fallback) {
-  if (!args.is_object() || !args.contains(name) || args[name].is_null()) return fallback;
-  const Json& v = args[name];
-  if constexpr (std::is_same_v<T, std::string>) {
-    if (!v.is_string()) throw std::invalid_argument(std::string(name) + " must be a text");
-  } else {
-    if (!v.is_number()) throw std::invalid_argument(std::string(name) + " must be a number");
-  }
-  return v.get<T>();
-}
 
 // Distinct numbers among `rows`: stored values compare as numbers. The
 // usual 0–100 go through a table; anything else through a set.
@@ -105,20 +78,7 @@ std::size_t distinctNumbers(const std::vector<Record>& records, const std::vecto
   return count + numbers.size() + other;
 }
 
-Json optionalText(const std::optional<std::string>& v) { return v ? Json(*v) : Json(nullptr); }
-
 }  // namespace
-
-ViewRequest viewRequestFromJson(const Json& args) {
-  ViewRequest q;
-  q.type = member<std::string>(args, "type", q.type);
-  q.role = member<std::string>(args, "role", q.role);
-  q.query = member<std::string>(args, "query", q.query);
-  q.mode = member<std::string>(args, "mode", q.mode);
-  q.offset = member<long long>(args, "offset", q.offset);
-  q.limit = member<long long>(args, "limit", q.limit);
-  return q;
-}
 
 RecordIndex::Reading RecordIndex::readingOf(const Record& r) {
   Reading entry;
@@ -144,8 +104,7 @@ void RecordIndex::load(std::vector<Record> records) {
   std::stable_sort(order.begin(), order.end(),
                    [&](std::uint32_t a, std::uint32_t b) { return compareRecords(records_[a], records_[b]) < 0; });
   byRank_ = std::move(order);
-  counts_ = nullptr;
-  counts_ = typeCounts();
+  counts_ = countTypes();
   factsCache_.clear();
   needles_.clear();
   contents_.clear();
@@ -190,12 +149,9 @@ std::size_t RecordIndex::put(Record record) {
   byRank_.insert(std::lower_bound(byRank_.begin(), byRank_.end(), at,
                                   [&](std::uint32_t a, std::uint32_t b) { return ranksBefore(a, b); }),
                  at);
-  counts_ = nullptr;
-  counts_ = typeCounts();
+  counts_ = countTypes();
   return i;
 }
-
-std::size_t RecordIndex::putJson(const Json& row) { return put(recordFromJson(row)); }
 
 void RecordIndex::replaceAt(std::size_t i, Record record) {
   const auto at = static_cast<std::uint32_t>(i);
@@ -211,10 +167,9 @@ void RecordIndex::replaceAt(std::size_t i, Record record) {
   readings_[i] = readingOf(record);
   records_[i] = std::move(record);
   for (auto& [needle, bits] : needles_) bits[i] = containsText(records_[i].content, needle);
-  if (i < factsCache_.size()) factsCache_[i] = Json();
+  if (i < factsCache_.size()) factsCache_[i] = nullptr;
   byRank_.insert(std::lower_bound(byRank_.begin(), byRank_.end(), at, less), at);
-  counts_ = nullptr;
-  counts_ = typeCounts();
+  counts_ = countTypes();
 }
 
 std::optional<std::size_t> RecordIndex::remove(std::string_view id) {
@@ -293,14 +248,6 @@ std::vector<SearchHit> RecordIndex::searchHits(const std::vector<std::size_t>& c
   return hits;
 }
 
-void RecordIndex::loadJson(const Json& rows) {
-  if (!rows.is_array()) throw std::invalid_argument("records must be a list");
-  std::vector<Record> records;
-  records.reserve(rows.size());
-  for (const Json& row : rows) records.push_back(recordFromJson(row));
-  load(std::move(records));
-}
-
 void RecordIndex::loadPacked(std::u16string_view packed) {
   std::vector<Record> records;
   std::size_t pos = 0;
@@ -356,66 +303,55 @@ std::vector<std::size_t> RecordIndex::roleCandidates(const std::vector<std::size
   return out;
 }
 
-Json RecordIndex::typeCounts() const {
-  if (!counts_.is_null()) return counts_;
-  Json counts = Json::object();
-  std::size_t all = 0;
-  std::array<std::size_t, kLotteryTypes.size()> perType{};
+TypeCounts RecordIndex::countTypes() const {
+  TypeCounts counts;
   for (std::size_t i = 0; i < records_.size(); ++i) {
     if (records_[i].isDeleted()) continue;
-    ++all;
-    if (readings_[i].type) ++perType[static_cast<std::size_t>(*readings_[i].type)];
+    ++counts.all;
+    if (readings_[i].type) ++counts.perType[static_cast<std::size_t>(*readings_[i].type)];
   }
-  counts["all"] = all;
-  for (const auto& info : kLotteryTypes) counts[std::string(info.key)] = perType[static_cast<std::size_t>(info.type)];
   return counts;
 }
 
-Json RecordIndex::facts(std::size_t i) const {
+std::shared_ptr<const RowFacts> RecordIndex::facts(std::size_t i) const {
   if (i >= records_.size()) return nullptr;
-  if (factsCache_.size() != records_.size()) factsCache_.assign(records_.size(), Json());
-  if (factsCache_[i].is_null()) factsCache_[i] = computeFacts(i);
+  if (factsCache_.size() != records_.size()) factsCache_.assign(records_.size(), nullptr);
+  if (!factsCache_[i]) factsCache_[i] = std::make_shared<const RowFacts>(computeFacts(i));
   return factsCache_[i];
 }
 
-Json RecordIndex::computeFacts(std::size_t i) const {
+RowFacts RecordIndex::computeFacts(std::size_t i) const {
   const Record& r = records_[i];
   const Reading& rd = readings_[i];
-  Json out = {{"i", i},
-              {"id", r.id},
-              {"number", numberText(r)},
-              {"shortDate", formatShortDate(r)},
-              {"fullDate", formatFullDate(r)},
-              {"entered", formatEntered(r.createdAt)},
-              {"reading", nullptr}};
+  RowFacts out{i, r.id, numberText(r), formatShortDate(r), formatFullDate(r), formatEntered(r.createdAt), {}};
   if (!rd.reading) return out;
   const SourceReading& s = *rd.reading;
-  out["reading"] = {{"type", s.type},
-                    {"typeKey", rd.type ? Json(std::string(lotteryTypeInfo(*rd.type).key)) : Json(nullptr)},
-                    {"draw", s.draw},
-                    {"form", s.role ? "role" : "draw"},
-                    {"role", s.role ? Json(std::string(numberRoleInfo(*s.role).key)) : Json(nullptr)},
-                    {"readingRole", rd.role ? Json(std::string(numberRoleInfo(*rd.role).key)) : Json(nullptr)},
-                    {"hitIndex", s.hitIndex ? Json(*s.hitIndex) : Json(nullptr)},
-                    {"status", hitStatusToJson(hitStatus(rd.reading))},
-                    {"drawn", drawnNumbersToJson(drawnNumbers(s, r.shuInteger()))}};
+  out.reading = ReadingFacts{s.type,
+                             rd.type,
+                             s.draw,
+                             s.role.has_value(),
+                             s.role,
+                             rd.role,
+                             s.hitIndex,
+                             hitStatus(rd.reading),
+                             drawnNumbers(s, r.shuInteger())};
   return out;
 }
 
-Json RecordIndex::rowJson(std::size_t i, int tier, const std::vector<Keyword>& keywords, bool digitNumberMarks) const {
-  Json row = facts(i);
-  if (tier > 0) row["tier"] = tier;
+ShownRow RecordIndex::shownRow(std::size_t i, int tier, const std::vector<Keyword>& keywords,
+                               bool digitNumberMarks) const {
+  ShownRow row{facts(i), tier, {}, {}, {}};
   if (keywords.empty()) return row;
-  const std::string number = row["number"].get<std::string>();
-  row["content"] = segmentsJson(highlightSegments(records_[i].content, keywords));
+  const std::string& number = row.facts->number;
+  row.content = highlightSegments(records_[i].content, keywords);
   if (digitNumberMarks) {
     std::vector<Keyword> digits;
     for (const Keyword& k : keywords)
       if (k.digit) digits.push_back(k);
-    row["numberMarks"] = segmentsJson(highlightSegments(number, digits));
-    row["digitKeywords"] = digitKeywordsIn(number, keywords);
+    row.numberMarks = highlightSegments(number, digits);
+    row.digitKeywords = digitKeywordsIn(number, keywords);
   } else {
-    row["numberMarks"] = segmentsJson(highlightSegments(number, keywords));
+    row.numberMarks = highlightSegments(number, keywords);
   }
   return row;
 }
@@ -428,63 +364,55 @@ std::vector<NumberSection> RecordIndex::sections(const ViewRequest& q) const {
   return takeRows(groupByNumber(records_, typeFiltered(q.type)), q.limit);
 }
 
-Json RecordIndex::view(const ViewRequest& q) const {
-  const std::vector<Keyword> keywords = splitKeywords(q.query);
+View RecordIndex::view(const ViewRequest& q) const {
   const std::vector<std::size_t> filtered = typeFiltered(q.type);
   const bool rowsMode = q.mode == "rows";
   const std::size_t offset = q.offset > 0 ? static_cast<std::size_t>(q.offset) : 0;
   const std::size_t limit = q.limit > 0 ? static_cast<std::size_t>(q.limit) : 0;
 
-  Json out = Json::object();
-  out["counts"] = typeCounts();
-  out["filteredCount"] = filtered.size();
-  out["filteredDistinct"] = distinctNumbers(records_, filtered);
-  // The list's "最近" date: occurred_at, else created_at, of the first filtered record.
-  out["filteredLatest"] = filtered.empty() ? Json(nullptr) : Json(std::string(effectiveTime(records_[filtered[0]])));
-  out["query"] = !keywords.empty();
-  out["keywords"] = Json::array();
-  for (const Keyword& k : keywords) out["keywords"].push_back({{"text", k.text}, {"digit", k.digit}});
+  View out;
+  out.keywords = splitKeywords(q.query);
+  out.counts = counts_;
+  out.filteredCount = filtered.size();
+  out.filteredDistinct = distinctNumbers(records_, filtered);
+  if (!filtered.empty()) out.filteredLatest = std::string(effectiveTime(records_[filtered[0]]));
 
   std::vector<std::size_t> shown;
-  if (!keywords.empty()) {
-    std::vector<SearchHit> hits = searchHits(roleCandidates(filtered, q.role), keywords);
-    std::array<std::size_t, 5> perTier{};
-    for (const SearchHit& h : hits) ++perTier[static_cast<std::size_t>(h.tier)];
-    out["tierCounts"] = {{"1", perTier[1]}, {"2", perTier[2]}, {"3", perTier[3]}, {"4", perTier[4]}};
-    Json rows = Json::array();
+  if (!out.keywords.empty()) {
+    std::vector<SearchHit> hits = searchHits(roleCandidates(filtered, q.role), out.keywords);
+    std::array<std::size_t, 4> perTier{};
+    for (const SearchHit& h : hits) ++perTier[static_cast<std::size_t>(h.tier - 1)];
+    out.tierCounts = perTier;
+    auto& rows = out.rows.emplace();
     for (std::size_t k = offset; k < hits.size() && k < offset + limit; ++k)
-      rows.push_back(rowJson(hits[k].index, hits[k].tier, keywords, !rowsMode));
-    out["rows"] = rows;
+      rows.push_back(shownRow(hits[k].index, hits[k].tier, out.keywords, !rowsMode));
     shown.reserve(hits.size());
     for (const SearchHit& h : hits) shown.push_back(h.index);
   } else {
     shown = filtered;
     if (rowsMode) {
-      Json rows = Json::array();
+      auto& rows = out.rows.emplace();
       for (std::size_t k = offset; k < filtered.size() && k < offset + limit; ++k)
-        rows.push_back(rowJson(filtered[k], 0, keywords, false));
-      out["rows"] = rows;
+        rows.push_back(shownRow(filtered[k], 0, out.keywords, false));
     } else {
-      Json sections = Json::array();
-      for (const NumberSection& s : takeRows(groupByNumber(records_, filtered), q.limit)) {
-        Json rows = Json::array();
-        for (std::size_t i : s.rows) rows.push_back(facts(i));
-        sections.push_back({{"key", s.key}, {"rows", rows}});
+      auto& sections = out.sections.emplace();
+      for (NumberSection& s : takeRows(groupByNumber(records_, filtered), q.limit)) {
+        ShownSection& section = sections.emplace_back(ShownSection{std::move(s.key), {}});
+        section.rows.reserve(s.rows.size());
+        for (std::size_t i : s.rows) section.rows.push_back(facts(i));
       }
-      out["sections"] = sections;
     }
   }
-  out["total"] = shown.size();
-  // The workbench's summary is taken over the rows it shows, with occurred_at only.
-  out["shownDistinct"] = distinctNumbers(records_, shown);
-  out["shownLatest"] = shown.empty() ? Json(nullptr) : optionalText(records_[shown[0]].occurredAt);
+  out.total = shown.size();
+  out.shownDistinct = distinctNumbers(records_, shown);
+  if (!shown.empty()) out.shownLatest = records_[shown[0]].occurredAt;
   return out;
 }
 
-Json RecordIndex::siblingLinks(const std::optional<std::string>& source) const {
-  Json out = Json::object();
+std::vector<SiblingLink> RecordIndex::siblingLinks(const std::optional<std::string>& source) const {
+  std::vector<SiblingLink> out;
   for (const auto& [number, i] : siblingPositions(records_, byRank_, source))
-    out[std::to_string(number)] = {{"id", records_[i].id}, {"i", i}};
+    out.push_back({number, records_[i].id, i});
   return out;
 }
 
@@ -493,18 +421,6 @@ long long RecordIndex::firstOtherWithNumber(int number, std::string_view exceptI
   return i ? static_cast<long long>(*i) : -1;
 }
 
-Json RecordIndex::numberIndex() const {
-  Json entries = Json::array();
-  for (const NumberIndexEntry& e : buildNumberIndex(records_, byRank_)) {
-    Json sources = Json::array();
-    for (const NumberIndexSource& s : e.sources)
-      sources.push_back({{"i", s.record}, {"role", numberRoleInfo(s.role).key}, {"position", s.position}});
-    entries.push_back({{"type", lotteryTypeInfo(e.type).key},
-                       {"role", numberRoleInfo(e.role).key},
-                       {"number", e.number},
-                       {"sources", sources}});
-  }
-  return {{"entries", entries}, {"counts", typeCounts()}};
-}
+std::vector<NumberIndexEntry> RecordIndex::numberIndex() const { return buildNumberIndex(records_, byRank_); }
 
 }  // namespace veydra::core::search

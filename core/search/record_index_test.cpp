@@ -9,6 +9,7 @@
 
 #include "core/records/order.h"
 #include "core/search/record_index.h"
+#include "core/search/search_json.h"
 
 namespace veydra::core::search {
 namespace {
@@ -87,9 +88,10 @@ Json byId(const Json& v, const RecordIndex& index) {
 Json answers(const RecordIndex& index, const std::vector<Record>& live) {
   Json out = Json::object();
   for (std::size_t k = 0; k < kRequests.size(); ++k)
-    out["view" + std::to_string(k)] = byId(index.view(kRequests[k]), index);
-  out["numberIndex"] = byId(index.numberIndex(), index);
-  for (const auto& source : kSources) out["siblings " + source.value_or("")] = byId(index.siblingLinks(source), index);
+    out["view" + std::to_string(k)] = byId(Json(index.view(kRequests[k])), index);
+  out["numberIndex"] = byId(numberIndexJson(index.numberIndex(), index.typeCounts()), index);
+  for (const auto& source : kSources)
+    out["siblings " + source.value_or("")] = byId(siblingLinksJson(index.siblingLinks(source)), index);
   for (const Record& r : live) {
     for (int n : {1, 5, 12}) {
       long long other = index.firstOtherWithNumber(n, r.id);
@@ -114,7 +116,7 @@ Json factsById(const RecordIndex& index, const std::vector<Record>& live) {
   for (const Record& r : live)
     for (std::size_t i = 0; i < index.size(); ++i)
       if (index.record(i).id == r.id && !index.record(i).isDeleted()) {
-        Json f = index.facts(i);
+        Json f = *index.facts(i);
         f.erase("i");
         out[r.id] = f;
       }
@@ -177,7 +179,7 @@ TEST(IncrementalIndex, RemovingAnUnknownIdChangesNothing) {
   RandomRows run(3);
   index.load({run.freshRecord()});
   EXPECT_FALSE(index.remove("rec.none").has_value());
-  EXPECT_EQ(index.view({}).at("total"), 1);
+  EXPECT_EQ(index.view({}).total, 1u);
 }
 
 TEST(IncrementalIndex, AListHoldingAnIdTwiceChangesItsFirstRow) {

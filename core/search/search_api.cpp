@@ -3,6 +3,7 @@
 #include "core/records/record.h"
 #include "core/search/highlight.h"
 #include "core/search/keywords.h"
+#include "core/search/search_json.h"
 #include "core/search/sections.h"
 #include "core/search/siblings.h"
 
@@ -13,20 +14,7 @@ using records::recordFromJson;
 
 namespace {
 
-std::vector<Record> recordsArg(const Json& args) {
-  const Json& list = requireArg(args, "records");
-  if (!list.is_array()) throw ApiArgumentError("records must be a list");
-  std::vector<Record> out;
-  out.reserve(list.size());
-  for (const Json& row : list) out.push_back(recordFromJson(row));
-  return out;
-}
-
-Json keywordsJson(const std::vector<Keyword>& keywords) {
-  Json out = Json::array();
-  for (const Keyword& k : keywords) out.push_back({{"text", k.text}, {"digit", k.digit}});
-  return out;
-}
+std::vector<Record> recordsArg(const Json& args) { return records::recordsFromJson(requireArg(args, "records")); }
 
 Json sectionsJson(const std::vector<NumberSection>& sections, const std::vector<std::string>& ids) {
   Json out = Json::array();
@@ -38,12 +26,6 @@ Json sectionsJson(const std::vector<NumberSection>& sections, const std::vector<
   return out;
 }
 
-Json segmentsJson(const std::vector<HighlightSegment>& segments) {
-  Json out = Json::array();
-  for (const HighlightSegment& s : segments) out.push_back({{"text", s.text}, {"marked", s.marked}});
-  return out;
-}
-
 }  // namespace
 
 void registerApi(ApiTable& t) {
@@ -52,7 +34,7 @@ void registerApi(ApiTable& t) {
     for (std::string_view h : kTierHeadings) headings.push_back(std::string(h));
     return Json{{"tierHeadings", headings}};
   };
-  t["splitKeywords"] = [](const Json& a) { return keywordsJson(splitKeywords(textArg(a, "query"))); };
+  t["splitKeywords"] = [](const Json& a) { return Json(splitKeywords(textArg(a, "query"))); };
   t["keywordTier"] = [](const Json& a) {
     auto keywords = splitKeywords(textArg(a, "keyword"));
     if (keywords.size() != 1) throw ApiArgumentError("keyword must be one keyword");
@@ -67,7 +49,7 @@ void registerApi(ApiTable& t) {
     return out;
   };
   t["highlightSegments"] = [](const Json& a) {
-    return segmentsJson(highlightSegments(textArg(a, "text"), textArg(a, "query")));
+    return Json(highlightSegments(textArg(a, "text"), textArg(a, "query")));
   };
   t["groupByNumber"] = [](const Json& a) {
     auto records = recordsArg(a);

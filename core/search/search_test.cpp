@@ -7,6 +7,7 @@
 #include "core/search/highlight.h"
 #include "core/search/keywords.h"
 #include "core/search/record_index.h"
+#include "core/search/search_json.h"
 #include "core/tests/fixtures.h"
 
 namespace veydra::core::search {
@@ -93,8 +94,8 @@ TEST(RecordIndexFixture, ViewsAnswerAsListed) {
   const Json fixture = testing::loadFixture("search.json");
   for (const Json& row : fixture.at("views")) {
     RecordIndex index;
-    index.loadJson(row.at("records"));
-    EXPECT_TRUE(matchesSubset(index.view(viewRequestFromJson(row.at("request"))), row.at("expected"), "view"))
+    index.load(records::recordsFromJson(row.at("records")));
+    EXPECT_TRUE(matchesSubset(Json(index.view(row.at("request").get<ViewRequest>())), row.at("expected"), "view"))
         << row.at("note").get<std::string>();
   }
 }
@@ -103,26 +104,26 @@ TEST(RecordIndexFixture, FactsAnswerAsListed) {
   const Json fixture = testing::loadFixture("search.json");
   for (const Json& row : fixture.at("facts")) {
     RecordIndex index;
-    index.loadJson(Json::array({row.at("record")}));
-    EXPECT_TRUE(matchesSubset(index.facts(0), row.at("expected"), "facts")) << row.at("note").get<std::string>();
+    index.load(records::recordsFromJson(Json::array({row.at("record")})));
+    EXPECT_TRUE(matchesSubset(Json(*index.facts(0)), row.at("expected"), "facts")) << row.at("note").get<std::string>();
   }
 }
 
 TEST(RecordIndex, SiblingLinksAndDrawerNumbersNamePositions) {
   RecordIndex index;
-  index.loadJson(Json::parse(R"([
+  index.load(records::recordsFromJson(Json::parse(R"([
     {"id":"rec.self","shu":7,"source":"澳门 01.02.03.04.05.06.07","occurred_at":"2026-12-09T12:00:00.000Z"},
     {"id":"rec.new3","shu":3,"source":"澳门 01.02.03.04.05.06.07","occurred_at":"2026-12-08T12:00:00.000Z"},
-    {"id":"rec.any3","shu":3,"source":"福术平码 03","occurred_at":"2026-12-07T12:00:00.000Z"}])"));
-  EXPECT_EQ(index.siblingLinks(std::string("澳门 01.02.03.04.05.06.07")),
+    {"id":"rec.any3","shu":3,"source":"福术平码 03","occurred_at":"2026-12-07T12:00:00.000Z"}])")));
+  EXPECT_EQ(siblingLinksJson(index.siblingLinks(std::string("澳门 01.02.03.04.05.06.07"))),
             Json::parse(R"({"7":{"id":"rec.self","i":0},"3":{"id":"rec.new3","i":1}})"));
   EXPECT_EQ(index.firstOtherWithNumber(3, "rec.new3"), 2);
   EXPECT_EQ(index.firstOtherWithNumber(7, "rec.self"), -1);
 }
 
 TEST(RecordIndex, BadRequestMembersAreRefused) {
-  EXPECT_THROW(viewRequestFromJson(Json::parse(R"({"limit":"50"})")), std::invalid_argument);
-  EXPECT_EQ(viewRequestFromJson(Json::parse(R"({"query":null})")).query, "");
+  EXPECT_THROW(Json::parse(R"({"limit":"50"})").get<ViewRequest>(), std::invalid_argument);
+  EXPECT_EQ(Json::parse(R"({"query":null})").get<ViewRequest>().query, "");
 }
 
 // One index asked a typed sequence (each query growing or shrinking the last)
@@ -146,15 +147,15 @@ TEST(RecordIndex, TypedSequenceAnswersAsFreshIndexes) {
   };
   RecordIndex typing;
   for (const Json* records : {&first, &second}) {
-    typing.loadJson(*records);
+    typing.load(records::recordsFromJson(*records));
     for (const std::string& q : typed) {
       ViewRequest request;
       request.query = q;
       request.mode = "rows";
       request.limit = 10;
       RecordIndex fresh;
-      fresh.loadJson(*records);
-      EXPECT_EQ(shape(typing.view(request)), shape(fresh.view(request))) << q;
+      fresh.load(records::recordsFromJson(*records));
+      EXPECT_EQ(shape(Json(typing.view(request))), shape(Json(fresh.view(request)))) << q;
     }
   }
 }

@@ -8,7 +8,9 @@
 #include <string>
 
 #include "core/common/json.h"
+#include "core/records/record.h"
 #include "core/search/record_index.h"
+#include "core/search/search_json.h"
 #include "core/wasm/envelope.h"
 
 namespace {
@@ -27,7 +29,7 @@ class RecordIndexHandle {
  public:
   std::string load(const std::string& recordsJson) {
     return envelopeText([&] {
-      index_.loadJson(parsed(recordsJson));
+      index_.load(veydra::core::records::recordsFromJson(parsed(recordsJson)));
       return Json(index_.size());
     });
   }
@@ -43,7 +45,7 @@ class RecordIndexHandle {
     return envelopeText([&] {
       Json row = parsed(rowJson);
       if (!row.is_object()) throw std::invalid_argument("a record must be an object");
-      return Json(index_.putJson(row));
+      return Json(index_.put(veydra::core::records::recordFromJson(row)));
     });
   }
   // Position of the removed row, or -1 when no row has the id.
@@ -52,23 +54,28 @@ class RecordIndexHandle {
     return i ? static_cast<int>(*i) : -1;
   }
   std::string view(const std::string& requestJson) const {
-    return envelopeText([&] { return index_.view(veydra::core::search::viewRequestFromJson(parsed(requestJson))); });
+    return envelopeText(
+        [&] { return Json(index_.view(parsed(requestJson).get<veydra::core::search::ViewRequest>())); });
   }
   std::string facts(int i) const {
-    return envelopeText([&] { return i < 0 ? Json(nullptr) : index_.facts(static_cast<std::size_t>(i)); });
+    return envelopeText([&] {
+      auto facts = i < 0 ? nullptr : index_.facts(static_cast<std::size_t>(i));
+      return facts ? Json(*facts) : Json(nullptr);
+    });
   }
   std::string siblingLinks(const std::string& sourceJson) const {
     return envelopeText([&] {
       Json source = parsed(sourceJson);
-      return index_.siblingLinks(source.is_string() ? std::optional<std::string>(source.get<std::string>())
-                                                    : std::nullopt);
+      return veydra::core::search::siblingLinksJson(index_.siblingLinks(
+          source.is_string() ? std::optional<std::string>(source.get<std::string>()) : std::nullopt));
     });
   }
   int firstOtherWithNumber(int number, const std::string& exceptId) const {
     return static_cast<int>(index_.firstOtherWithNumber(number, exceptId));
   }
   std::string numberIndex() const {
-    return envelopeText([&] { return index_.numberIndex(); });
+    return envelopeText(
+        [&] { return veydra::core::search::numberIndexJson(index_.numberIndex(), index_.typeCounts()); });
   }
   int size() const { return static_cast<int>(index_.size()); }
 
