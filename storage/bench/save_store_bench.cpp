@@ -1,8 +1,9 @@
 // save_store against the plainest safe replacement of the same bytes (write,
-// fsync, rename), measured in the same run on the same folder. The ratio is
-// the figure; the absolute times depend on the disk.
+// fsync, rename, fsync of the folder), measured in the same run on the same
+// folder, alternating. The ratio is the figure; the absolute times depend on
+// the disk. With VEYDRA_BENCH_OUT set, each line is also appended there as JSON.
 //
-//   veydra_storage_bench [folder] [rounds]
+//   veydra_storage_bench [folder] [rounds] [records,records,...]
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -49,6 +50,9 @@ void plainReplace(const std::filesystem::path& dir, const std::string& bytes) {
   if (::fsync(fd) != 0) std::abort();
   ::close(fd);
   if (::rename(tmp.c_str(), target.c_str()) != 0) std::abort();
+  int folder = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder < 0 || ::fsync(folder) != 0) std::abort();
+  ::close(folder);
 }
 
 double medianMs(std::vector<double> v) {
@@ -61,9 +65,16 @@ double medianMs(std::vector<double> v) {
 int main(int argc, char** argv) {
   std::filesystem::path root = argc > 1 ? argv[1] : std::filesystem::temp_directory_path() / "veydra-bench";
   int rounds = argc > 2 ? std::max(3, std::atoi(argv[2])) : 15;
+  std::vector<int> counts;
+  for (std::string list = argc > 3 ? argv[3] : "1000,5000,20000"; !list.empty();) {
+    auto comma = list.find(',');
+    counts.push_back(std::atoi(list.substr(0, comma).c_str()));
+    list = comma == std::string::npos ? "" : list.substr(comma + 1);
+  }
+  const char* jsonOut = std::getenv("VEYDRA_BENCH_OUT");
   std::filesystem::create_directories(root);
   std::printf("%-8s %10s %14s %14s %8s\n", "records", "bytes", "save_store ms", "plain ms", "ratio");
-  for (int records : {1000, 5000, 20000}) {
+  for (int records : counts) {
     std::string doc = storeDocument(records);
     auto dir = root / ("r" + std::to_string(records));
     std::filesystem::remove_all(dir);
@@ -86,6 +97,16 @@ int main(int argc, char** argv) {
     }
     double s = medianMs(saves), p = medianMs(plains);
     std::printf("%-8d %10zu %14.3f %14.3f %8.2f\n", records, doc.size(), s, p, s / p);
+    if (jsonOut)
+      if (FILE* f = std::fopen(jsonOut, "a")) {
+        std::fprintf(f,
+                     "{\"source\":\"storage\",\"count\":%d,\"name\":\"save_store, storage library\",\"median\":%.4f,"
+                     "\"samples\":%d,\"bytes\":%zu}\n"
+                     "{\"source\":\"storage\",\"count\":%d,\"name\":\"save_store, raw write + fsync + rename + "
+                     "fsync(dir)\",\"median\":%.4f,\"samples\":%d,\"bytes\":%zu}\n",
+                     records, s, rounds, doc.size(), records, p, rounds, doc.size());
+        std::fclose(f);
+      }
   }
   std::filesystem::remove_all(root);
   return 0;

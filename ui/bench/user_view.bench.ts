@@ -180,7 +180,66 @@ async function plainInputKeys(): Promise<number[]> {
   }
 }
 
-async function searchKeys(text: string, hash: '#/' | '#/pc'): Promise<number[]> {
+// In the page: the rules of the search, written the plain way (split, tier
+// per keyword, sort, first 50), timed for each state of the typed sequence over
+// the same records; the floor a keystroke's own work stands on.
+async function plainSearch(page: Page): Promise<number[]> {
+  return page.evaluate(async (states: string[]) => {
+    interface Row {
+      id: string;
+      shu: number;
+      content: string;
+      occurred_at: string | null;
+      created_at: string;
+      deleted_at: string | null;
+    }
+    const doc = (await (await fetch('/__bench/store.json')).json()) as { records: Row[] };
+    const rows = doc.records.filter((r) => r.deleted_at === null);
+    const when = (r: Row) => r.occurred_at ?? r.created_at;
+    const tier = (r: Row, k: string) => {
+      if (/^[0-9]+$/.test(k)) {
+        if (Number(k) === r.shu) return 1;
+        if (r.content.includes(k)) return 2;
+        return String(r.shu).includes(k) ? 3 : 0;
+      }
+      if (r.content.includes(k)) return 2;
+      for (const ch of k) if (!r.content.includes(ch)) return 0;
+      return 4;
+    };
+    const times: number[] = [];
+    for (const q of states) {
+      const t = performance.now();
+      const keys = q.trim().split(/\s+/u).filter(Boolean);
+      let shown: Row[];
+      if (keys.length === 0) {
+        shown = [...rows].sort((a, b) => a.shu - b.shu).slice(0, 50);
+      } else {
+        const hits: { r: Row; t: number }[] = [];
+        for (const r of rows) {
+          let worst = 0;
+          for (const k of keys) {
+            const t = tier(r, k);
+            if (t === 0) {
+              worst = 0;
+              break;
+            }
+            worst = Math.max(worst, t);
+          }
+          if (worst) hits.push({ r, t: worst });
+        }
+        hits.sort(
+          (a, b) => a.t - b.t || (when(a.r) < when(b.r) ? 1 : when(a.r) > when(b.r) ? -1 : 0) || (a.r.id < b.r.id ? -1 : 1),
+        );
+        shown = hits.slice(0, 50).map((h) => h.r);
+      }
+      if (shown.length < 0) throw new Error('unreachable');
+      times.push(performance.now() - t);
+    }
+    return times;
+  }, typed);
+}
+
+async function searchKeys(count: number, text: string, hash: '#/' | '#/pc'): Promise<number[]> {
   const app = await openStore(hash, text, hash === '#/pc');
   try {
     await app.page
@@ -189,7 +248,9 @@ async function searchKeys(text: string, hash: '#/' | '#/pc'): Promise<number[]> 
       .waitFor({ timeout: 120_000 });
     await app.page.getByRole('button', { name: '打开号码搜索' }).click();
     await app.page.locator('.sheet__field input').focus();
-    return await typeSequence(app.page);
+    const keys = await typeSequence(app.page);
+    if (hash === '#/') note(count, 'keystroke, plain JS search of the same rules', await plainSearch(app.page));
+    return keys;
   } finally {
     await app.close();
   }
@@ -362,9 +423,9 @@ for (const count of counts) {
       said(async () => {
         // Alternating, so a busy moment of the machine falls on both sides.
         note(count, 'keystroke, plain input', await plainInputKeys());
-        note(count, 'keystroke, list', await searchKeys(text, '#/'));
+        note(count, 'keystroke, list', await searchKeys(count, text, '#/'));
         note(count, 'keystroke, plain input', await plainInputKeys());
-        note(count, 'keystroke, workbench', await searchKeys(text, '#/pc'));
+        note(count, 'keystroke, workbench', await searchKeys(count, text, '#/pc'));
       }),
       { iterations: 2, time: 0, warmupIterations: 0 },
     );
