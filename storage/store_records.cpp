@@ -12,74 +12,151 @@
 namespace veydra::storage {
 namespace {
 
-namespace dom = simdjson::dom;
+namespace od = simdjson::ondemand;
 using core::Json;
 using core::records::FileReading;
 using core::records::FileState;
 using core::records::Record;
 
-// The parse met what it cannot give exactly as the tree reader does.
+// The parse met what it cannot give exactly as the tree reader does, or a
+// text it does not take: the tree reader judges and reads it instead.
 struct ReadThroughTree {};
 
-// The element as a list or an object; callers have checked its type.
-dom::array arrayOf(dom::element e) {
-  dom::array a;
-  if (e.get_array().get(a) != simdjson::SUCCESS) throw ReadThroughTree{};
-  return a;
-}
-dom::object objectOf(dom::element e) {
-  dom::object o;
-  if (e.get_object().get(o) != simdjson::SUCCESS) throw ReadThroughTree{};
-  return o;
+// Real store files nest four levels; anything deep is left to the tree reader,
+// which knows the exact limit and its message.
+constexpr int kMaxDepth = 64;
+
+template <class T>
+T take(simdjson::simdjson_result<T>&& result) {
+  T value;
+  if (std::move(result).get(value) != simdjson::SUCCESS) throw ReadThroughTree{};
+  return value;
 }
 
-// A value as the tree reader builds it: positive integers unsigned, negative
-// ones signed, others as doubles (both round to nearest), a repeated key's
-// later value in the earlier place.
-Json jsonOf(dom::element e) {
-  switch (e.type()) {
-    case dom::element_type::STRING: return Json(std::string(e.get_string().value_unsafe()));
-    case dom::element_type::BOOL: return Json(e.get_bool().value_unsafe());
-    case dom::element_type::NULL_VALUE: return Json(nullptr);
-    case dom::element_type::INT64: {
-      std::int64_t v = e.get_int64().value_unsafe();
-      return v >= 0 ? Json(static_cast<std::uint64_t>(v)) : Json(v);
+// A number as the tree reader builds it: positive integers unsigned, negative
+// ones signed, others as doubles (both round to nearest).
+Json numberOf(od::value& v) {
+  od::number n = take(v.get_number());
+  switch (n.get_number_type()) {
+    case od::number_type::signed_integer: {
+      std::int64_t i = n.get_int64();
+      return i >= 0 ? Json(static_cast<std::uint64_t>(i)) : Json(i);
     }
-    case dom::element_type::UINT64: return Json(e.get_uint64().value_unsafe());
-    case dom::element_type::DOUBLE: {
-      double d = e.get_double().value_unsafe();
+    case od::number_type::unsigned_integer: return Json(n.get_uint64());
+    case od::number_type::floating_point_number: {
+      double d = n.get_double();
       // "-0" is an integer there, "-0.0" a double: the parse no longer tells them apart.
       if (d == 0 && std::signbit(d)) throw ReadThroughTree{};
       return Json(d);
     }
-    case dom::element_type::ARRAY: {
+  }
+  throw ReadThroughTree{};
+}
+
+// A string value read without unescaping: the text between its quotes when
+// it holds no escape (the parse has checked its encoding and control
+// characters), which spares a copy through the parser's string buffer.
+// nullopt with an escape: then nothing is read and get_string() must be.
+std::optional<std::string_view> plainString(od::value& v) {
+  const std::string_view token = v.raw_json_token();  // the quoted text and blanks up to what follows
+  if (token.find('\\') != std::string_view::npos) return std::nullopt;
+  const std::size_t closing = token.rfind('"');
+  take(v.get_raw_json_string());
+  return token.substr(1, closing - 1);
+}
+
+std::string_view stringOf(od::value& v) {
+  if (auto plain = plainString(v)) return *plain;
+  return take(v.get_string());
+}
+
+// A key as written when it holds no escape, else unescaped.
+std::string_view keyOf(od::field& field) {
+  const char* start = field.key().raw();
+  for (const char* c = start;; ++c) {
+    if (*c == '"') return std::string_view(start, static_cast<std::size_t>(c - start));
+    if (*c == '\\') return take(field.unescaped_key());
+  }
+}
+
+// A value as the tree reader builds it, a repeated key's later value in the
+// earlier place. Every value is read to its end, so that what is not JSON
+// (a bad escape, a bad number, a missing comma) is found wherever it stands.
+Json jsonOf(od::value v, int depth) {
+  if (depth > kMaxDepth) throw ReadThroughTree{};
+  switch (take(v.type())) {
+    case od::json_type::string: return Json(std::string(stringOf(v)));
+    case od::json_type::boolean: return Json(take(v.get_bool()));
+    case od::json_type::null:
+      if (!take(v.is_null())) throw ReadThroughTree{};
+      return Json(nullptr);
+    case od::json_type::number: return numberOf(v);
+    case od::json_type::array: {
       Json out = Json::array();
-      for (dom::element item : arrayOf(e)) out.push_back(jsonOf(item));
+      for (auto item : take(v.get_array())) out.push_back(jsonOf(take(std::move(item)), depth + 1));
       return out;
     }
-    case dom::element_type::OBJECT: {
+    case od::json_type::object: {
       Json out = Json::object();
-      for (dom::key_value_pair field : objectOf(e)) out[std::string(field.key)] = jsonOf(field.value);
+      for (auto item : take(v.get_object())) {
+        od::field field = take(std::move(item));
+        std::string key(keyOf(field));
+        out[key] = jsonOf(field.value(), depth + 1);
+      }
       return out;
     }
   }
   throw ReadThroughTree{};
 }
 
-std::string textOr(dom::element e) {
-  return e.is_string() ? std::string(e.get_string().value_unsafe()) : std::string();
+// Reads a value to its end without keeping it: the same checks as jsonOf.
+void pass(od::value v, int depth) {
+  if (depth > kMaxDepth) throw ReadThroughTree{};
+  switch (take(v.type())) {
+    case od::json_type::string: stringOf(v); return;
+    case od::json_type::boolean: take(v.get_bool()); return;
+    case od::json_type::null:
+      if (!take(v.is_null())) throw ReadThroughTree{};
+      return;
+    case od::json_type::number: numberOf(v); return;
+    case od::json_type::array:
+      for (auto item : take(v.get_array())) pass(take(std::move(item)), depth + 1);
+      return;
+    case od::json_type::object:
+      for (auto item : take(v.get_object())) {
+        od::field field = take(std::move(item));
+        keyOf(field);
+        pass(field.value(), depth + 1);
+      }
+      return;
+  }
+  throw ReadThroughTree{};
 }
 
-std::optional<std::string> optionalText(dom::element e) {
-  if (!e.is_string()) return std::nullopt;
-  return std::string(e.get_string().value_unsafe());
+// The text of a string value; anything else is read through and answers nothing.
+std::optional<std::string_view> textOf(od::value& v, int depth) {
+  if (take(v.type()) == od::json_type::string) return stringOf(v);
+  pass(v, depth);
+  return std::nullopt;
 }
 
-std::vector<std::string> textList(dom::element e) {
+std::string textOr(od::value& v, int depth) { return std::string(textOf(v, depth).value_or(std::string_view())); }
+
+std::optional<std::string> optionalText(od::value& v, int depth) {
+  if (auto text = textOf(v, depth)) return std::string(*text);
+  return std::nullopt;
+}
+
+std::vector<std::string> textList(od::value& v, int depth) {
   std::vector<std::string> out;
-  if (!e.is_array()) return out;
-  for (dom::element item : arrayOf(e))
-    if (item.is_string()) out.emplace_back(item.get_string().value_unsafe());
+  if (take(v.type()) != od::json_type::array) {
+    pass(v, depth);
+    return out;
+  }
+  for (auto item : take(v.get_array())) {
+    od::value element = take(std::move(item));
+    if (auto text = textOf(element, depth + 1)) out.emplace_back(*text);
+  }
   return out;
 }
 
@@ -99,11 +176,15 @@ enum class Key {
   kDeleted,
   kOther
 };
+constexpr std::size_t kKnownKeys = std::size(core::records::kRecordKeys);
 // In the order of kRecordKeys.
-static_assert(std::size(core::records::kRecordKeys) == static_cast<std::size_t>(Key::kOther));
+static_assert(kKnownKeys == static_cast<std::size_t>(Key::kOther));
 
-Key keyOf(std::string_view key) {
-  for (std::size_t k = 0; k < std::size(core::records::kRecordKeys); ++k)
+// Rows are written with their keys in the known order, so the key after the
+// last one is tried first.
+Key knownKey(std::string_view key, std::size_t next) {
+  if (next < kKnownKeys && key == core::records::kRecordKeys[next]) return static_cast<Key>(next);
+  for (std::size_t k = 0; k < kKnownKeys; ++k)
     if (key == core::records::kRecordKeys[k]) return static_cast<Key>(k);
   return Key::kOther;
 }
@@ -112,111 +193,171 @@ Key keyOf(std::string_view key) {
 // the tree, where the later value takes the earlier place.
 class SeenKeys {
  public:
-  void add(std::string_view key) {
-    for (std::string_view k : keys_)
+  void add(Key known, std::string_view key) {
+    if (known != Key::kOther) {
+      const auto bit = 1u << static_cast<unsigned>(known);
+      if (known_ & bit) throw ReadThroughTree{};
+      known_ |= bit;
+      return;
+    }
+    for (std::string_view k : others_)
       if (k == key) throw ReadThroughTree{};
-    keys_.push_back(key);
+    others_.push_back(key);
   }
-  void clear() { keys_.clear(); }
+  void clear() {
+    known_ = 0;
+    others_.clear();
+  }
 
  private:
-  std::vector<std::string_view> keys_;
+  unsigned known_ = 0;
+  std::vector<std::string_view> others_;
 };
 
+// Whether a known field is built in `fields`; the others are read through.
+bool kept(Key key, RowFields fields) {
+  if (fields == RowFields::kAll) return true;
+  switch (key) {
+    case Key::kId:
+    case Key::kContent:
+    case Key::kSource:
+    case Key::kShu:
+    case Key::kOccurredAt:
+    case Key::kPrecision:
+    case Key::kCreated:
+    case Key::kDeleted: return true;
+    default: return false;
+  }
+}
+
 // recordFromJson's reading, field by field in the order written.
-Record recordOf(dom::element row, SeenKeys& seen) {
+Record recordOf(od::value row, SeenKeys& seen, RowFields fields) {
   Record r;
-  if (!row.is_object()) return r;
+  if (take(row.type()) != od::json_type::object) {
+    pass(row, 2);
+    return r;
+  }
+  constexpr int kDepth = 3;  // of the row's values: document, records, row
   seen.clear();
   std::string_view lastKnown;
-  for (dom::key_value_pair field : objectOf(row)) {
-    seen.add(field.key);
-    const dom::element v = field.value;
-    const Key known = keyOf(field.key);
+  std::size_t next = 0;
+  for (auto item : take(row.get_object())) {
+    od::field field = take(std::move(item));
+    const std::string_view key = keyOf(field);
+    const Key known = knownKey(key, next);
+    seen.add(known, key);
+    od::value v = field.value();
     if (known == Key::kOther) {
-      r.extra.push_back({std::string(lastKnown), std::string(field.key), jsonOf(v)});
+      if (fields == RowFields::kAll) r.extra.push_back({std::string(lastKnown), std::string(key), jsonOf(v, kDepth)});
+      else pass(v, kDepth);
       continue;
     }
-    lastKnown = field.key;
+    lastKnown = key;
+    next = static_cast<std::size_t>(known) + 1;
+    if (!kept(known, fields)) {
+      pass(v, kDepth);
+      continue;
+    }
     switch (known) {
-      case Key::kId: r.id = textOr(v); break;
-      case Key::kContent: r.content = textOr(v); break;
-      case Key::kSource: r.source = optionalText(v); break;
-      case Key::kShu: r.shu = jsonOf(v); break;
-      case Key::kOccurredAt: r.occurredAt = optionalText(v); break;
-      case Key::kPrecision: r.occurredPrecision = textOr(v) == "minute" ? "minute" : "day"; break;
-      case Key::kDerivation: r.derivation = optionalText(v); break;
-      case Key::kTags: r.tagIds = textList(v); break;
-      case Key::kSymbols: r.symbolIds = textList(v); break;
-      case Key::kGuas: r.guaIds = textList(v); break;
-      case Key::kCreated: r.createdAt = textOr(v); break;
-      case Key::kUpdated: r.updatedAt = textOr(v); break;
-      case Key::kDeleted: r.deletedAt = optionalText(v); break;
+      case Key::kId: r.id = textOr(v, kDepth); break;
+      case Key::kContent: r.content = textOr(v, kDepth); break;
+      case Key::kSource: r.source = optionalText(v, kDepth); break;
+      case Key::kShu: r.shu = jsonOf(v, kDepth); break;
+      case Key::kOccurredAt: r.occurredAt = optionalText(v, kDepth); break;
+      case Key::kPrecision: r.occurredPrecision = textOf(v, kDepth) == "minute" ? "minute" : "day"; break;
+      case Key::kDerivation: r.derivation = optionalText(v, kDepth); break;
+      case Key::kTags: r.tagIds = textList(v, kDepth); break;
+      case Key::kSymbols: r.symbolIds = textList(v, kDepth); break;
+      case Key::kGuas: r.guaIds = textList(v, kDepth); break;
+      case Key::kCreated: r.createdAt = textOr(v, kDepth); break;
+      case Key::kUpdated: r.updatedAt = textOr(v, kDepth); break;
+      case Key::kDeleted: r.deletedAt = optionalText(v, kDepth); break;
       case Key::kOther: break;
     }
   }
   return r;
 }
 
-StoreRecords rowsOf(dom::element document, std::string_view label) {
+StoreRecords rowsOf(od::document& document, std::string_view label, RowFields fields) {
+  // Any other value is no store document; the tree reader says so.
+  if (take(document.type()) != od::json_type::object) throw ReadThroughTree{};
   StoreRecords out;
   // The envelope's members as the tree would hold them: only what it looks at.
   Json envelope = Json::object();
-  const dom::element* records = nullptr;
-  dom::element recordsValue;
-  if (document.is_object()) {
-    SeenKeys seen;
-    for (dom::key_value_pair field : objectOf(document)) {
-      seen.add(field.key);
-      if (field.key == "format" || field.key == "version") {
-        envelope[std::string(field.key)] = jsonOf(field.value);
-      } else if (field.key == "records" || field.key == "tags") {
-        envelope[std::string(field.key)] = field.value.is_array() ? Json::array() : Json(nullptr);
-        if (field.key == "records") {
-          recordsValue = field.value;
-          records = &recordsValue;
-        }
-      }
-    }
-  } else {
-    envelope = nullptr;
-  }
-  out.reading = core::records::readingOfValue(core::records::envelopeOf(envelope), label);
-  if (out.reading.state != FileState::kGood) return out;
+  std::vector<std::string_view> seen;
   SeenKeys rowKeys;
-  dom::array rows = arrayOf(*records);
-  out.records.reserve(rows.size());
-  for (dom::element row : rows) out.records.push_back(recordOf(row, rowKeys));
+  for (auto item : take(document.get_object())) {
+    od::field field = take(std::move(item));
+    const std::string_view key = keyOf(field);
+    for (std::string_view k : seen)
+      if (k == key) throw ReadThroughTree{};
+    seen.push_back(key);
+    od::value v = field.value();
+    if (key == "format" || key == "version") {
+      envelope[std::string(key)] = jsonOf(v, 1);
+    } else if (key == "records" || key == "tags") {
+      const bool list = take(v.type()) == od::json_type::array;
+      envelope[std::string(key)] = list ? Json::array() : Json(nullptr);
+      if (key == "records" && list) {
+        od::array rows = take(v.get_array());
+        // Counting first spares the list its regrowths, each a move of every row so far.
+        out.records.reserve(take(rows.count_elements()));
+        for (auto row : rows) out.records.push_back(recordOf(take(std::move(row)), rowKeys, fields));
+      } else {
+        pass(v, 1);
+      }
+    } else {
+      pass(v, 1);
+    }
+  }
+  // Past the last token: nothing follows the document.
+  if (document.current_location().error() != simdjson::OUT_OF_BOUNDS) throw ReadThroughTree{};
+  out.reading = core::records::readingOfValue(core::records::envelopeOf(envelope), label);
+  if (out.reading.state != FileState::kGood) out.records.clear();
   return out;
 }
 
-StoreRecords throughTree(std::string_view text, std::string_view label) {
+StoreRecords throughTree(std::string_view text, std::string_view label, RowFields fields) {
   StoreRecords out;
   Json value;
   out.reading = core::records::readStoreFile(text, label, &value);
-  if (out.reading.state == FileState::kGood)
-    for (const Json& row : value["records"]) out.records.push_back(core::records::recordFromJson(row));
+  if (out.reading.state != FileState::kGood) return out;
+  for (const Json& row : value["records"]) {
+    Record r = core::records::recordFromJson(row);
+    if (fields == RowFields::kListed) {
+      r.derivation.reset();
+      r.tagIds.clear();
+      r.symbolIds.clear();
+      r.guaIds.clear();
+      r.updatedAt.clear();
+      r.extra.clear();
+    }
+    out.records.push_back(std::move(r));
+  }
   return out;
 }
 
 }  // namespace
 
-StoreRecords readStoreRecords(const std::string& text, std::string_view label) {
+StoreRecords readStoreRecords(const std::string& text, std::string_view label, RowFields fields) {
   if (text.empty()) return {{FileState::kEmpty, {}}, {}};
-  // simdjson takes no text JSON.parse refuses and allows the same nesting, so a
-  // text it takes needs no second check; one it refuses (also for a lone
-  // surrogate escape or a number beyond double range, which JSON.parse takes)
-  // is judged and read by the tree reader.
-  dom::parser parser;
-  if (parser.allocate(text.size(), core::records::kStoreMaxDepth) != simdjson::SUCCESS) return throughTree(text, label);
-  const bool roomy = text.capacity() - text.size() >= simdjson::SIMDJSON_PADDING;
-  dom::element document;
-  if (parser.parse(text.data(), text.size(), !roomy).get(document) != simdjson::SUCCESS)
-    return throughTree(text, label);
+  // The on-demand parse checks the encoding and the strings' control
+  // characters of the whole text at once, and every value as it is read; all
+  // of them are read, so a text it takes is JSON.parse's JSON. One it refuses
+  // (also for a lone surrogate escape or a number beyond double range, which
+  // JSON.parse takes) is judged and read by the tree reader.
+  simdjson::padded_string copy;
+  simdjson::padded_string_view view(text.data(), text.size(), text.capacity());
+  if (text.capacity() - text.size() < simdjson::SIMDJSON_PADDING) {
+    copy = simdjson::padded_string(text);
+    view = copy;
+  }
+  od::parser parser;
   try {
-    return rowsOf(document, label);
+    od::document document = take(parser.iterate(view));
+    return rowsOf(document, label, fields);
   } catch (const ReadThroughTree&) {
-    return throughTree(text, label);
+    return throughTree(text, label, fields);
   }
 }
 

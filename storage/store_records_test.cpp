@@ -34,14 +34,27 @@ Expected treeReading(const std::string& text) {
   return out;
 }
 
+// The row as kListed builds it: the fields it leaves out take their empty values.
+Json listedOnly(Json row) {
+  for (const char* key : {"derivation", "updated_at"}) row[key] = key[0] == 'd' ? Json(nullptr) : Json("");
+  for (const char* key : {"tag_ids", "symbol_ids", "gua_ids"}) row[key] = Json::array();
+  Json out = Json::object();
+  for (const char* key : core::records::kRecordKeys) out[key] = row[key];
+  return out;
+}
+
 void expectSameAsTree(const std::string& text, const std::string& note) {
   Expected expected = treeReading(text);
-  StoreRecords read = readStoreRecords(text, kLabel);
-  EXPECT_EQ(read.reading.state, expected.reading.state) << note;
-  EXPECT_EQ(read.reading.message, expected.reading.message) << note;
-  Json rows = Json::array();
-  for (const auto& r : read.records) rows.push_back(core::records::recordToJson(r));
-  EXPECT_EQ(rows, expected.rows) << note;
+  for (RowFields fields : {RowFields::kAll, RowFields::kListed}) {
+    const bool all = fields == RowFields::kAll;
+    StoreRecords read = readStoreRecords(text, kLabel, fields);
+    EXPECT_EQ(read.reading.state, expected.reading.state) << note << (all ? "" : " (listed)");
+    EXPECT_EQ(read.reading.message, expected.reading.message) << note << (all ? "" : " (listed)");
+    Json rows = Json::array(), want = Json::array();
+    for (const auto& r : read.records) rows.push_back(core::records::recordToJson(r));
+    for (const Json& row : expected.rows) want.push_back(all ? row : listedOnly(row));
+    EXPECT_EQ(rows, want) << note << (all ? "" : " (listed)");
+  }
 }
 
 std::string storeWith(const std::string& records) {
@@ -115,7 +128,22 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"nested 600 deep",
                  storeWith(R"({"id":"a","x":)" + std::string(600, '[') + std::string(600, ']') + "}")},
         TextCase{"nested 600 deep and broken after", std::string(600, '[') + std::string(600, ']') + "]"},
-        TextCase{"invalid UTF-8 in a text", storeWith("{\"id\":\"a\",\"content\":\"\xC3\x28\"}")}),
+        TextCase{"invalid UTF-8 in a text", storeWith("{\"id\":\"a\",\"content\":\"\xC3\x28\"}")},
+        // Not JSON in places a listing reads through without keeping them.
+        TextCase{"a bad literal in a left-out list", storeWith(R"({"id":"a","tag_ids":[tru]})")},
+        TextCase{"a cut literal", storeWith(R"({"id":"a","deleted_at":nul})")},
+        TextCase{"a bad escape in an unknown member", storeWith(R"({"id":"a","x":"\q"})")},
+        TextCase{"a bad escape in a key", storeWith(R"({"id":"a","\q":1})")},
+        TextCase{"a control character in a text", storeWith("{\"id\":\"a\x01\"}")},
+        TextCase{"a missing comma between members", storeWith(R"({"id":"a" "content":"b"})")},
+        TextCase{"a comma before the end of a row", storeWith(R"({"id":"a",})")},
+        TextCase{"a bracket that closes the wrong list", storeWith(R"({"id":"a","gua_ids":[1}})")},
+        TextCase{"a number with a leading zero in the envelope",
+                 R"({"format":"kq-almanac-store","version":1,"records":[],"tags":[],"updated_at":01})"},
+        TextCase{"a bad number among the tags",
+                 R"({"format":"kq-almanac-store","version":1,"records":[],"tags":[{"id":1.}]})"},
+        TextCase{"the row list not closed", R"({"format":"kq-almanac-store","version":1,"records":[{"id":"a"})"},
+        TextCase{"a second document after the first", storeWith("") + "{}"}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST(StoreRecords, ATextWithoutSpareRoomIsReadToo) {
