@@ -2,6 +2,9 @@
 // journal or need to look into a data file.
 #include <exception>
 #include <iostream>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "cli/command.h"
 
@@ -19,6 +22,13 @@ void printHelp(std::ostream& out) {
 
 int main(int argc, char** argv) {
   using namespace veydra::cli;
+#ifdef __GLIBC__
+  // A run reads a whole store, answers and ends. Large blocks (the file's
+  // text) come from the heap and freed memory stays there, so what is built
+  // after the text is freed reuses its pages instead of faulting in fresh ones.
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+#endif
   std::vector<std::string> words(argv + 1, argv + argc);
   Io io{std::cout, std::cerr};
   if (words.empty()) {

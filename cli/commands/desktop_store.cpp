@@ -78,7 +78,7 @@ bool readDesktopStore(const std::optional<std::string>& dataDir, DesktopStore& o
 bool readDesktopRecords(const std::optional<std::string>& dataDir, DesktopRecords& out, Io& io) {
   std::vector<core::records::Record> read[2];
   auto readText = [&](const std::string& text, std::string_view label, bool backup) {
-    storage::StoreRecords rows = storage::readStoreRecords(text, label);
+    storage::StoreRecords rows = storage::readStoreRecords(text, label, storage::RowFields::kListed);
     read[backup] = std::move(rows.records);
     return rows.reading;
   };

@@ -31,7 +31,9 @@ struct DesktopStore {
 bool readDesktopStore(const std::optional<std::string>& dataDir, DesktopStore& store, Io& io);
 
 struct DesktopRecords {
-  std::vector<core::records::Record> records;  // every row, tombstones too, in file order
+  // Every row, tombstones too, in file order, with the fields a list and a
+  // search read (storage::RowFields::kListed); the others are left empty.
+  std::vector<core::records::Record> records;
   std::string file;
 };
 

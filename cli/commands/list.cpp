@@ -22,25 +22,37 @@ int runList(Args& args, Io& io) {
   request.limit = static_cast<long long>(live.index.size());
   const std::vector<core::search::NumberSection> sections = live.index.sections(request);
 
+  Printout print(io);
+  std::string& out = print.text;
   if (json) {
-    Json out = Json::array();
-    for (const auto& s : sections) {
-      Json ids = Json::array();
-      for (std::size_t i : s.rows) ids.push_back(live.index.record(i).id);
-      out.push_back({{"key", s.key}, {"ids", ids}});
+    out += '[';
+    for (std::size_t n = 0; n < sections.size(); ++n) {
+      const auto& s = sections[n];
+      out += n ? ",{\"key\":" : "{\"key\":";
+      out += core::toCompactJson(s.key);
+      out += ",\"ids\":[";
+      for (std::size_t k = 0; k < s.rows.size(); ++k) {
+        if (k) out += ',';
+        appendJsonText(live.index.record(s.rows[k]).id, out);
+        print.rowDone();
+      }
+      out += "]}";
     }
-    io.out << core::toCompactJson(out) << '\n';
-    return kExitOk;
+    out += "]\n";
+  } else if (sections.empty()) {
+    out += request.type == "all" ? "还没有记录\n" : "这个分类还没有记录\n";
+  } else {
+    for (const auto& s : sections) {
+      out += "术 ";
+      out += s.key.is_number_integer() ? core::vocabulary::pad2(s.key.get<long long>()) : s.key.dump();
+      out += "  " + std::to_string(s.rows.size()) + " 条\n";
+      for (std::size_t i : s.rows) {
+        appendRecordLine(live.index, i, out);
+        print.rowDone();
+      }
+    }
   }
-  if (sections.empty()) {
-    io.out << (request.type == "all" ? "还没有记录" : "这个分类还没有记录") << '\n';
-    return kExitOk;
-  }
-  for (const auto& s : sections) {
-    std::string label = s.key.is_number_integer() ? core::vocabulary::pad2(s.key.get<long long>()) : s.key.dump();
-    io.out << "术 " << label << "  " << s.rows.size() << " 条\n";
-    for (std::size_t i : s.rows) printRecordLine(live.index, i, io);
-  }
+  print.finish();
   return kExitOk;
 }
 

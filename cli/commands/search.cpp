@@ -34,16 +34,48 @@ std::optional<int> takeViewOptions(Args& args, const Command& self, Io& io, View
   return std::nullopt;
 }
 
-void printRecordLine(const core::search::RecordIndex& index, std::size_t i, Io& io) {
+void appendRecordLine(const core::search::RecordIndex& index, std::size_t i, std::string& out) {
   const core::records::Record& r = index.record(i);
-  io.out << "  " << core::search::numberText(r) << "  " << r.id;
-  if (const auto& reading = index.reading(i)) io.out << "  " << reading->draw;
-  if (auto date = core::vocabulary::formatShortDate(r); !date.empty()) io.out << "  " << date;
+  out += "  ";
+  out += core::search::numberText(r);
+  out += "  ";
+  out += r.id;
+  if (const auto& reading = index.reading(i)) {
+    out += "  ";
+    out += reading->draw;
+  }
+  if (auto date = core::vocabulary::formatShortDate(r); !date.empty()) {
+    out += "  ";
+    out += date;
+  }
+  out += "  ";
   // One line per record: line breaks of the content become blanks.
-  std::string oneLine = r.content;
-  for (char& c : oneLine)
-    if (c == '\n' || c == '\r' || c == '\t') c = ' ';
-  io.out << "  " << oneLine << '\n';
+  const std::size_t start = out.size();
+  out += r.content;
+  for (std::size_t k = start; k < out.size(); ++k)
+    if (out[k] == '\n' || out[k] == '\r' || out[k] == '\t') out[k] = ' ';
+  out += '\n';
+}
+
+Printout::Printout(Io& io) : io_(io) { text.reserve(kPiece + 4096); }
+
+void Printout::finish() {
+  io_.out.write(text.data(), static_cast<std::streamsize>(text.size()));
+  text.clear();
+}
+
+void appendJsonText(std::string_view text, std::string& out) {
+  // Ids are plain ASCII; anything else goes through the JSON writer's escaping.
+  bool plain = true;
+  for (char c : text)
+    if (c < 0x20 || c > 0x7e || c == '"' || c == '\\') plain = false;
+  if (!plain) {
+    out += core::toCompactJson(Json(std::string(text)));
+    return;
+  }
+  out += '"';
+  out += text;
+  out += '"';
 }
 
 namespace {
@@ -60,26 +92,38 @@ int runSearch(Args& args, Io& io) {
   if (!readLiveRecords(dataDir, live, io)) return kExitFailed;
   // A query of blanks is no query: it finds nothing rather than listing everything.
   const std::vector<core::search::SearchHit> hits = live.index.hits(request);
+  Printout print(io);
+  std::string& out = print.text;
   if (json) {
-    Json out = Json::array();
-    for (const auto& hit : hits) out.push_back({{"id", live.index.record(hit.index).id}, {"tier", hit.tier}});
-    io.out << core::toCompactJson(out) << '\n';
-    return kExitOk;
-  }
-  if (hits.empty()) {
-    io.out << "没有相关记录\n";
-    return kExitOk;
-  }
-  std::array<int, 5> perTier{};
-  for (const auto& hit : hits) ++perTier[static_cast<std::size_t>(hit.tier)];
-  int tier = 0;
-  for (const auto& hit : hits) {
-    if (hit.tier != tier) {
-      tier = hit.tier;
-      io.out << core::search::kTierHeadings[tier - 1] << "  " << perTier[static_cast<std::size_t>(tier)] << " 条\n";
+    out += '[';
+    bool first = true;
+    for (const auto& hit : hits) {
+      out += first ? "{\"id\":" : ",{\"id\":";
+      first = false;
+      appendJsonText(live.index.record(hit.index).id, out);
+      out += ",\"tier\":";
+      out += std::to_string(hit.tier);
+      out += '}';
+      print.rowDone();
     }
-    printRecordLine(live.index, hit.index, io);
+    out += "]\n";
+  } else if (hits.empty()) {
+    out += "没有相关记录\n";
+  } else {
+    std::array<int, 5> perTier{};
+    for (const auto& hit : hits) ++perTier[static_cast<std::size_t>(hit.tier)];
+    int tier = 0;
+    for (const auto& hit : hits) {
+      if (hit.tier != tier) {
+        tier = hit.tier;
+        out += core::search::kTierHeadings[tier - 1];
+        out += "  " + std::to_string(perTier[static_cast<std::size_t>(tier)]) + " 条\n";
+      }
+      appendRecordLine(live.index, hit.index, out);
+      print.rowDone();
+    }
   }
+  print.finish();
   return kExitOk;
 }
 
@@ -89,12 +133,10 @@ bool readLiveRecords(const std::optional<std::string>& dataDir, LiveRecords& liv
   DesktopRecords read;
   if (!readDesktopRecords(dataDir, read, io)) return false;
   live.file = read.file;
-  std::vector<core::records::Record> records;
-  records.reserve(read.records.size());
-  for (core::records::Record& r : read.records)
-    if (!r.isDeleted()) records.push_back(std::move(r));
+  // In place: the live rows keep their file order and are not moved.
+  std::erase_if(read.records, [](const core::records::Record& r) { return r.isDeleted(); });
   // The index lists them in the standard order itself.
-  live.index.load(std::move(records));
+  live.index.load(std::move(read.records));
   return true;
 }
 

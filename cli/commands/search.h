@@ -10,6 +10,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "cli/command.h"
 #include "core/search/record_index.h"
@@ -41,7 +42,33 @@ struct ViewOptions {
 // options are usable, else prints the usage message and answers its exit status.
 std::optional<int> takeViewOptions(Args& args, const Command& self, Io& io, ViewOptions& options);
 
-// "  05  rec.…  {draw}  {date}  {content on one line}" for the row at position `i`.
-void printRecordLine(const core::search::RecordIndex& index, std::size_t i, Io& io);
+// Appends "  05  rec.…  {draw}  {date}  {content on one line}\n" for the row
+// at position `i` to `out`; the commands print what they gather in one write.
+void appendRecordLine(const core::search::RecordIndex& index, std::size_t i, std::string& out);
+
+// What a command prints, gathered in one buffer and written in large pieces:
+// no stream operation per row, and the same memory reused piece after piece.
+//
+//   Printout print(io);
+//   appendRecordLine(index, i, print.text); print.rowDone();   // per row
+//   print.finish();                                             // the rest
+class Printout {
+ public:
+  explicit Printout(Io& io);
+  std::string text;
+  // Writes what is gathered once it is a piece worth writing.
+  void rowDone() {
+    if (text.size() >= kPiece) finish();
+  }
+  // Writes what is gathered.
+  void finish();
+
+ private:
+  static constexpr std::size_t kPiece = 256 * 1024;
+  Io& io_;
+};
+
+// Appends `text` as a JSON text, as toCompactJson writes it.
+void appendJsonText(std::string_view text, std::string& out);
 
 }  // namespace veydra::cli
