@@ -95,24 +95,40 @@ async function openStore(hash: string, text: string, wide: boolean) {
 
 // In the page: from each key's first event (keydown, or beforeinput for text
 // the keyboard inserts) to the task after the next frame, which has painted
-// whatever that key rendered.
+// whatever that key rendered. Keys are sent just after a frame, so that figure
+// holds the wait for the display's next frame too; beside it, the page's own
+// part: the key's events up to the end of its input event (the screen has
+// rendered by then; the layout the field's caret needs anyway is taken there)
+// plus the frame's work after its animation callbacks (style, layout, paint).
 const installKeyClock = () => {
-  const w = window as unknown as { __frames: number[] };
+  const w = window as unknown as { __frames: number[]; __busy: number[] };
   w.__frames = [];
+  w.__busy = [];
   let pending = false;
+  let t0 = 0;
+  let task = 0;
   const start = (e: Event) => {
     if (pending) return;
     pending = true;
-    const t0 = e.timeStamp;
+    t0 = e.timeStamp;
+    task = 0;
     requestAnimationFrame(() => {
+      const f0 = performance.now();
       const ch = new MessageChannel();
       ch.port1.onmessage = () => {
         pending = false;
-        w.__frames.push(performance.now() - t0);
+        const now = performance.now();
+        w.__frames.push(now - t0);
+        w.__busy.push((task || f0 - t0) + (now - f0));
       };
       ch.port2.postMessage(0);
     });
   };
+  window.addEventListener('input', () => {
+    if (!pending || task) return;
+    void document.documentElement.offsetHeight;
+    task = performance.now() - t0;
+  });
   document.addEventListener('keydown', start, true);
   document.addEventListener('beforeinput', start, true);
 };
@@ -141,7 +157,7 @@ const typed = [
 ];
 
 /** Real key events from one query to the next: backspaces, then the new characters. */
-async function typeSequence(page: Page): Promise<number[]> {
+async function typeSequence(page: Page): Promise<{ frames: number[]; busy: number[] }> {
   await page.evaluate(installKeyClock);
   let shown = '';
   let n = 0;
@@ -165,10 +181,13 @@ async function typeSequence(page: Page): Promise<number[]> {
     }
     shown = next;
   }
-  return page.evaluate(() => (window as unknown as { __frames: number[] }).__frames);
+  return page.evaluate(() => {
+    const w = window as unknown as { __frames: number[]; __busy: number[] };
+    return { frames: w.__frames, busy: w.__busy };
+  });
 }
 
-async function plainInputKeys(): Promise<number[]> {
+async function plainInputKeys(): Promise<{ frames: number[]; busy: number[] }> {
   const context = await (await sharedBrowser()).newContext({ viewport: { width: 420, height: 860 }, locale: 'zh-CN' });
   try {
     const page = await context.newPage();
@@ -239,7 +258,7 @@ async function plainSearch(page: Page): Promise<number[]> {
   }, typed);
 }
 
-async function searchKeys(count: number, text: string, hash: '#/' | '#/pc'): Promise<number[]> {
+async function searchKeys(count: number, text: string, hash: '#/' | '#/pc'): Promise<{ frames: number[]; busy: number[] }> {
   const app = await openStore(hash, text, hash === '#/pc');
   try {
     await app.page
@@ -421,11 +440,15 @@ for (const count of counts) {
     bench(
       `keystrokes (${count})`,
       said(async () => {
+        const keys = (name: string, { frames, busy }: { frames: number[]; busy: number[] }) => {
+          note(count, `keystroke, ${name}`, frames);
+          note(count, `keystroke busy, ${name}`, busy);
+        };
         // Alternating, so a busy moment of the machine falls on both sides.
-        note(count, 'keystroke, plain input', await plainInputKeys());
-        note(count, 'keystroke, list', await searchKeys(count, text, '#/'));
-        note(count, 'keystroke, plain input', await plainInputKeys());
-        note(count, 'keystroke, workbench', await searchKeys(count, text, '#/pc'));
+        keys('plain input', await plainInputKeys());
+        keys('list', await searchKeys(count, text, '#/'));
+        keys('plain input', await plainInputKeys());
+        keys('workbench', await searchKeys(count, text, '#/pc'));
       }),
       { iterations: 2, time: 0, warmupIterations: 0 },
     );

@@ -92,3 +92,37 @@ describe('search panel field', () => {
     }
   });
 });
+
+describe('typing over the shown rows', () => {
+  it.each([
+    ['list', '#/', phone, '.hits .row', '.row__body'],
+    ['workbench', '#/pc', desktop, '.rtable tbody tr', '.rtable__open'],
+  ])('the %s fills its rows with the next query’s hits and opens the right one', async (name, hash, size, rows, text) => {
+    const app = await openWithRecords(manyRows(60), hash);
+    const { page } = app;
+    try {
+      await page.setViewportSize(size);
+      await opener(page).click();
+      await field(page).pressSequentially('第 1');
+      await page.locator(rows).nth(10).waitFor();
+      await page
+        .locator(rows)
+        .nth(2)
+        .evaluate((el) => el.setAttribute('data-was', '第 1'));
+      await field(page).press('Backspace');
+      await field(page).pressSequentially('2');
+      // Content holding 2, then 第 51 条 for its number 2; all at tier 2, newest first.
+      const expected = [2, 12, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 32, 42, 51, 52].map((n) => `第 ${n} 条`);
+      await expect.poll(() => page.locator(`${rows} ${text}`).allTextContents()).toEqual(expected);
+      // The third row is the one the last query drew, now showing another record.
+      expect(await page.locator(rows).nth(2).getAttribute('data-was')).toBe('第 1');
+      await page.getByRole('button', { name: name === 'list' ? '查看结果' : '关闭' }).click();
+      await page.locator(`${rows} ${text}`).nth(2).click();
+      if (name === 'list') await page.waitForURL(/#\/r\/rec\.020$/);
+      else await page.locator('.pc__drawer .detail__content', { hasText: '第 20 条' }).waitFor();
+      expect(app.errors).toEqual([]);
+    } finally {
+      await app.close();
+    }
+  });
+});

@@ -271,16 +271,19 @@ function SearchResults({
     if (last && last.tier === r.tier) last.rows.push(r);
     else groups.push({ tier: r.tier ?? 1, rows: [r] });
   }
+  // Keyed by place, not by record: the next keystroke's hits fill the rows
+  // already on the page instead of removing them and building new ones, and
+  // the rows in view stay laid out. A hit row holds no state of its own.
   return (
     <div className="hits">
-      {groups.map((g) => (
-        <section key={g.tier} className="hits__group">
+      {groups.map((g, n) => (
+        <section key={n} className="hits__group">
           <h2 className="hits__head">
             <b>{headings[g.tier - 1]}</b>
             <span className="hits__count">{view.tierCounts?.[String(g.tier) as '1'] ?? 0} 条</span>
           </h2>
-          {g.rows.map((f) => (
-            <HitRow key={f.id} facts={f} record={records[f.i]} on={on} />
+          {g.rows.map((f, k) => (
+            <HitRow key={k} facts={f} record={records[f.i]} on={on} />
           ))}
         </section>
       ))}

@@ -49,9 +49,11 @@ export function RecordsTable({
           <th>操作</th>
         </tr>
       </thead>
+      {/* Keyed by place: a new answer fills the rows already laid out rather
+          than removing them and building new ones. */}
       <tbody>
-        {rows.map((f) => (
-          <TableRow key={f.id} facts={f} record={records[f.i]} selected={selection.includes(f.id)} busy={busy} on={on} />
+        {rows.map((f, k) => (
+          <TableRow key={k} facts={f} record={records[f.i]} selected={selection.includes(f.id)} busy={busy} on={on} />
         ))}
       </tbody>
     </table>
