@@ -1,7 +1,7 @@
 // Start-up inside the real host window (the automation build under
 // WebKitWebDriver) with a store.json of 1,000 or 20,000 records: time from
 // navigation to the first paint, to the store loaded through the host's
-// load_store, and to the application frame; the profile's seeding is behind it,
+// load_store, to the application frame and to the first record rows drawn; the profile's seeding is behind it,
 // so the measured store is the one written here. Needs a display:
 //   xvfb-run -a dbus-run-session -- npx vitest bench --run --config bench/vitest.bench.config.ts bench/host_startup.bench.ts
 // with VEYDRA_AUTOMATION_HOST pointing at build/host/veydra-automation (built after `npm run build -w ui`).
@@ -34,6 +34,7 @@ interface Marks {
   paint: number;
   storeReady: number;
   frame: number;
+  firstRows: number;
   hash: string;
 }
 const seen = new Map<number, Marks[]>();
@@ -64,13 +65,13 @@ function peakResidentMb(pattern: string): number {
 afterAll(() => {
   console.log('start-up inside the host, medians from navigation start (ms)');
   for (const [count, runs] of seen) {
-    const m = (k: 'paint' | 'storeReady' | 'frame') => {
+    const m = (k: 'paint' | 'storeReady' | 'frame' | 'firstRows') => {
       // A run the page reports no paint for comes back as null.
       const xs = runs.map((r) => r[k]).filter((x): x is number => typeof x === 'number' && !Number.isNaN(x));
       return xs.length ? [...xs].sort((a, b) => a - b)[xs.length >> 1].toFixed(0) : '—';
     };
     console.log(
-      `  ${String(count).padStart(6)} records: first paint ${m('paint')}, store loaded ${m('storeReady')}, frame ${m('frame')}  (${runs.length} runs, opened on ${runs[0].hash})`,
+      `  ${String(count).padStart(6)} records: first paint ${m('paint')}, store loaded ${m('storeReady')}, frame ${m('frame')}, first rows ${m('firstRows')}  (${runs.length} runs, opened on ${runs[0].hash})`,
     );
   }
   for (const line of saves) console.log(line);
@@ -105,12 +106,17 @@ function plainWriteMs(file: string, bytes: Buffer): number {
 
 const readMarks = `
   const done = arguments[arguments.length - 1];
+  // The first rows are polled for: no script of the test runs before the page's own.
+  let firstRows = NaN;
   const poll = () => {
+    if (Number.isNaN(firstRows) && document.querySelector('.rtable__row')) firstRows = performance.now();
     const frame = performance.getEntriesByName('veydra:frame')[0];
-    if (!frame) return setTimeout(poll, 10);
+    // Rows that take longer than this after the frame are left out of the figures.
+    const waiting = frame && Number.isNaN(firstRows) && performance.now() - frame.startTime < 20000;
+    if (!frame || waiting) return setTimeout(poll, 5);
     const paint = performance.getEntriesByType('paint').find((p) => p.name === 'first-contentful-paint');
     done({ paint: paint ? paint.startTime : NaN, storeReady: performance.getEntriesByName('veydra:store-ready')[0]?.startTime ?? NaN,
-           frame: frame.startTime, hash: location.hash });
+           frame: frame.startTime, firstRows, hash: location.hash });
   };
   poll();`;
 

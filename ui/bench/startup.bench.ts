@@ -1,8 +1,10 @@
 // Start-up of the built interface (ui/dist) in Debian's Chromium with a
 // stand-in host bridge whose store file holds 1,000 or 20,000 records: time
 // from navigation to the first paint, to the store's data being loaded, and to
-// the application frame on screen. The store text reaches the page the way the
-// host's answer does, as one text (here fetched from the loopback server).
+// the application frame on screen, to the first record rows drawn, and the JS
+// heap still held once they are (after a collection). The store text reaches
+// the page the way the host's answer does, as one text (here fetched from the
+// loopback server).
 // Build the interface first (npm run build -w ui).
 import { afterAll, bench, describe } from 'vitest';
 import { openApp } from '../e2e/harness';
@@ -12,6 +14,8 @@ interface Marks {
   paint: number;
   storeReady: number;
   frame: number;
+  firstRows: number;
+  heapMb: number;
 }
 
 const seen = new Map<number, Marks[]>();
@@ -21,6 +25,7 @@ async function startOnce(count: number, text: string): Promise<void> {
     waitFor: '.app',
     beforeLoad: async (page) => {
       await page.route('**/__bench/store.json', (route) => route.fulfill({ body: text, contentType: 'application/json' }));
+      await page.addInitScript(firstRowsMark);
       await page.addInitScript(() => {
         (window as unknown as { __veydraHost: unknown }).__veydraHost = {
           raw: async (command: string) => {
@@ -38,16 +43,32 @@ async function startOnce(count: number, text: string): Promise<void> {
     },
   });
   try {
-    await app.page.waitForFunction(() => performance.getEntriesByName('veydra:frame').length > 0);
+    await app.page.waitForFunction(() => performance.getEntriesByName('bench:first-rows').length > 0);
     const marks = await app.page.evaluate(() => ({
       paint: performance.getEntriesByName('first-contentful-paint')[0]?.startTime ?? NaN,
       storeReady: performance.getEntriesByName('veydra:store-ready')[0]?.startTime ?? NaN,
       frame: performance.getEntriesByName('veydra:frame')[0]?.startTime ?? NaN,
+      firstRows: performance.getEntriesByName('bench:first-rows')[0]?.startTime ?? NaN,
     }));
-    seen.set(count, [...(seen.get(count) ?? []), marks]);
+    const cdp = await app.context.newCDPSession(app.page);
+    await cdp.send('HeapProfiler.collectGarbage');
+    const { usedSize } = await cdp.send('Runtime.getHeapUsage');
+    seen.set(count, [...(seen.get(count) ?? []), { ...marks, heapMb: usedSize / 1e6 }]);
   } finally {
     await app.close();
   }
+}
+
+// In the page before its scripts: a mark when the first record row is drawn
+// (the workbench's table, where the page opens).
+function firstRowsMark(): void {
+  const seen = () => document.querySelector('.rtable__row') !== null;
+  const watch = new MutationObserver(() => {
+    if (!seen()) return;
+    performance.mark('bench:first-rows');
+    watch.disconnect();
+  });
+  watch.observe(document, { childList: true, subtree: true });
 }
 
 const median = (xs: number[]) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
@@ -57,7 +78,8 @@ afterAll(() => {
   for (const [count, runs] of seen) {
     const m = (k: keyof Marks) => median(runs.map((r) => r[k])).toFixed(0);
     console.log(
-      `  ${String(count).padStart(6)} records: first paint ${m('paint')}, store loaded ${m('storeReady')}, frame ${m('frame')}  (${runs.length} runs)`,
+      `  ${String(count).padStart(6)} records: first paint ${m('paint')}, store loaded ${m('storeReady')}, frame ${m('frame')}, ` +
+        `first rows ${m('firstRows')}; JS heap held ${m('heapMb')} MB  (${runs.length} runs)`,
     );
   }
 });

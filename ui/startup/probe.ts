@@ -30,7 +30,8 @@ export async function probeStorage(store: () => RecordStore = activeStore, limit
     }, limitMs);
   });
   try {
-    await Promise.race([s.all(), late]);
+    // The same load as `all`; a store that can be opened hands out no copy of its rows for it.
+    await Promise.race([s.open ? s.open() : s.all(), late]);
     markStartup('veydra:store-ready');
     return { ok: true };
   } catch (e) {

@@ -6,7 +6,8 @@ import { idOf } from '../store/copy';
 import type { RecordStore, StoredRecord } from '../store/types';
 
 export async function repairDayPrecision(store: RecordStore = activeStore()): Promise<number> {
-  const rows = await store.all();
+  // Only read here: the rewritten rows below are new objects.
+  const rows = store.heldRows ? await store.heldRows() : await store.all();
   // A row without a text id cannot be written back in its place (it would be
   // added a second time), so it is left as found.
   const repairs = dayPrecisionRepairs(

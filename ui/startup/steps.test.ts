@@ -4,7 +4,10 @@ import { IDBFactory } from 'fake-indexeddb';
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { loadCore } from '../core';
 import { resetActiveStore } from '../store/active';
+import { BrowserRecordStore } from '../store/browser_store';
+import { DesktopRecordStore } from '../store/desktop_store';
 import { MemoryRecordStore } from '../store/memory_store';
+import { listRecords } from '../store/operations';
 import { FakeHost, row, storeText } from '../store/testing/fake_host';
 import type { RecordStore, StoredRecord } from '../store/types';
 import { applyFirstRoute } from './first_route';
@@ -116,6 +119,52 @@ describe('repairDayPrecision', () => {
     // Once repaired, a second start writes nothing.
     expect(await repairDayPrecision(store)).toBe(0);
     expect(host.saved).toHaveLength(1);
+  });
+});
+
+describe('the rows from the store to the first list', () => {
+  const rows = [
+    row('rec.a', { occurred_at: '2026-05-01T16:00:00.000Z', occurred_precision: 'day', created_at: '2026-05-01T16:00:00.000Z' }),
+    row('rec.b', { created_at: '2026-04-01T00:00:00.000Z' }),
+    row('rec.gone', { deleted_at: '2026-06-01T00:00:00.000Z' }),
+  ];
+
+  it.each([
+    { store: 'desktop', make: () => new DesktopRecordStore(), allCalls: 0 },
+    { store: 'browser', make: () => new BrowserRecordStore(new IDBFactory(), 'kq-almanac', 'kq-almanac'), allCalls: 3 },
+  ])('over the $store store: probe, repair and list read the rows through `all` $allCalls times', async ({ make, allCalls }) => {
+    process.env.TZ = 'UTC';
+    const host = new FakeHost().install();
+    host.store = storeText(rows);
+    const store = make();
+    if (!(store instanceof DesktopRecordStore)) await store.putMany(rows as StoredRecord[]);
+    resetActiveStore(store);
+    const all = vi.spyOn(store, 'all');
+    expect(await probeStorage(() => store)).toEqual({ ok: true });
+    expect(await repairDayPrecision(store)).toBe(1);
+    const listed = await listRecords();
+    expect(all).toHaveBeenCalledTimes(allCalls);
+    expect(listed.map((r) => [r.id, r.occurred_at])).toEqual([
+      ['rec.a', '2026-05-01T12:00:00.000Z'],
+      ['rec.b', null],
+    ]);
+    if (store instanceof DesktopRecordStore) expect(host.log.filter((c) => c === 'load_store')).toEqual(['load_store']);
+  });
+
+  it.each([
+    { note: 'a store file that is not JSON and no backup', store: '{', backup: null },
+    { note: 'a store file of another format and no backup', store: '{"format":"x"}', backup: null },
+    { note: 'no store file and an empty backup', store: null, backup: '' },
+  ])('the probe of the desktop store answers $note with the message `all` rejects with', async ({ store, backup }) => {
+    const host = new FakeHost().install();
+    host.store = store;
+    host.backup = backup;
+    const expected = await new DesktopRecordStore().all().then(
+      () => 'loaded',
+      (e: Error) => e.message,
+    );
+    expect(expected).not.toBe('loaded');
+    expect(await probeStorage(() => new DesktopRecordStore())).toMatchObject({ ok: false, detail: expected });
   });
 });
 

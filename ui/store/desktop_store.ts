@@ -214,6 +214,14 @@ export class DesktopRecordStore implements RecordStore {
     return (await this.ready()).records.copies();
   }
 
+  async open(): Promise<void> {
+    await this.ready();
+  }
+
+  async heldRows(): Promise<readonly StoredRecord[]> {
+    return (await this.ready()).records.rows as StoredRecord[];
+  }
+
   async get(id: string): Promise<StoredRecord | null> {
     return (await this.ready()).records.copyOf(id);
   }

@@ -12,6 +12,10 @@ export class MemoryRecordStore implements RecordStore {
     return [...this.records.values()].map(copyJson);
   }
 
+  async heldRows(): Promise<readonly StoredRecord[]> {
+    return [...this.records.values()];
+  }
+
   async get(id: string): Promise<StoredRecord | null> {
     const row = this.records.get(id);
     return row === undefined ? null : copyJson(row);

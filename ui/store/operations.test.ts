@@ -148,6 +148,27 @@ describe.each(backEnds)('$name store', ({ make }) => {
     }
   });
 
+  it('lists copies of the live rows only: changing a listed row changes neither the store nor the next list', async () => {
+    const s = use(make);
+    await s.putMany([
+      row('rec.old', { created_at: '2026-01-01T00:00:00.000Z', tag_ids: ['tag.1'] }),
+      row('rec.dead', { deleted_at: '2026-02-01T00:00:00.000Z' }),
+      row('rec.new', { created_at: '2026-03-01T00:00:00.000Z' }),
+    ] as StoredRecord[]);
+    const listed = await listRecords();
+    expect(listed.map((r) => r.id)).toEqual(['rec.new', 'rec.old']);
+    listed[1].content = '改过';
+    listed[1].tag_ids.push('tag.2');
+    expect(await s.get('rec.old')).toMatchObject({ content: '内容 rec.old', tag_ids: ['tag.1'] });
+    expect((await listRecords())[1]).toMatchObject({ content: '内容 rec.old', tag_ids: ['tag.1'] });
+    if (s.heldRows) {
+      // The held rows themselves are untouched and still the store's own.
+      const held = await s.heldRows();
+      expect(held.find((r) => r.id === 'rec.old')).toMatchObject({ content: '内容 rec.old', tag_ids: ['tag.1'] });
+      expect(held).toHaveLength(3);
+    }
+  });
+
   it('putMany with two versions of one id stores one row with the later version', async () => {
     const s = use(make);
     await s.putMany([row('rec.1', { content: '先' }), row('rec.2'), row('rec.1', { content: '后' })] as StoredRecord[]);

@@ -17,7 +17,7 @@ import {
   softDeletedRow,
 } from '../core/records';
 import { activeStore } from './active';
-import { idOf } from './copy';
+import { copyJson, idOf } from './copy';
 import {
   RecordWriteError,
   type RecordStore,
@@ -29,8 +29,14 @@ import {
 
 /** Live records in the standard order (newest first). */
 export async function listRecords(): Promise<StoredRecord[]> {
+  const store = activeStore();
   // Rows of other shapes stay in the file as found, out of every screen's way.
-  const rows = await activeStore().all();
+  if (store.heldRows) {
+    // One copy, of the listed rows only, instead of a copy of every row.
+    const held = await store.heldRows();
+    return liveOrder(held).map((i) => copyJson(held[i]));
+  }
+  const rows = await store.all();
   return liveOrder(rows).map((i) => rows[i]);
 }
 
@@ -89,7 +95,8 @@ export async function softDeleteRecord(id: string): Promise<void> {
 }
 
 export async function countRecords(): Promise<number> {
-  return liveOrder(await activeStore().all()).length;
+  const store = activeStore();
+  return liveOrder(store.heldRows ? await store.heldRows() : await store.all()).length;
 }
 
 /** Removes every row, tombstones included. */

@@ -44,6 +44,18 @@ export type SaveRecordAnswer = { ok: true; row: StoredRecord } | { ok: false; er
 /** Every back-end: records (tombstones included) and tags, handed in and out as independent copies. */
 export interface RecordStore {
   all(): Promise<StoredRecord[]>;
+  /**
+   * The load `all` starts, without handing out a copy of every row: what the
+   * start-up probe waits for. A back-end without it is probed with `all`.
+   */
+  open?(): Promise<void>;
+  /**
+   * The rows as the back-end holds them, not copies: to be read, never changed
+   * or kept past the next change. A start-up step that reads every row (the
+   * repair, the first list) then costs no copy of all of them. Back-ends that
+   * read fresh rows at every call anyway leave it out.
+   */
+  heldRows?(): Promise<readonly StoredRecord[]>;
   get(id: string): Promise<StoredRecord | null>;
   put(record: StoredRecord): Promise<void>;
   /** One write for the whole list; an empty list does nothing. */
