@@ -11,6 +11,7 @@
 //   index.dispose();                                  // frees the core's copy
 import { callCore, coreModule, valueOf } from './index';
 import { packRows } from './records';
+import type { DrawnNumber, HitStatus, LotteryTypeKey, NumberRoleKey } from './vocabulary';
 
 export interface Keyword {
   text: string;
@@ -21,10 +22,8 @@ export interface HighlightSegment {
   marked: boolean;
 }
 export type Tier = 1 | 2 | 3 | 4;
-export type TypeKey = 'aomen' | 'hk' | 'fc' | 'dlt';
-export type RoleKey = 'flat' | 'special';
-export type TypeFilter = 'all' | TypeKey;
-export type RoleFilter = 'all' | RoleKey;
+export type TypeFilter = 'all' | LotteryTypeKey;
+export type RoleFilter = 'all' | NumberRoleKey;
 
 export const splitKeywords = (query: string): Keyword[] => callCore('splitKeywords', { query });
 export const keywordTier = (record: object, keyword: string): Tier | null => callCore('keywordTier', { record, keyword });
@@ -40,24 +39,13 @@ export const takeRows = (sections: { key: number; ids: string[] }[], limit: numb
 export const siblingLinks = (records: readonly object[], source: string | null): Record<string, string> =>
   callCore('siblingLinks', { records, source });
 
-export type HitStatus = { kind: 'miss' } | { kind: 'role'; role: RoleKey } | { kind: 'position'; position: number };
-
-export interface DrawnNumber {
-  n: number;
-  text: string;
-  /** equals the record's own number */
-  hit: boolean;
-  /** the first back number after front ones: "---" stands before it */
-  backStart: boolean;
-}
-
 export interface ReadingFacts {
   type: string;
-  typeKey: TypeKey | null;
+  typeKey: LotteryTypeKey | null;
   draw: string;
   form: 'role' | 'draw';
-  role: RoleKey | null;
-  readingRole: RoleKey | null;
+  role: NumberRoleKey | null;
+  readingRole: NumberRoleKey | null;
   hitIndex: number | null;
   status: HitStatus;
   drawn: DrawnNumber[];
@@ -91,7 +79,7 @@ export interface ViewRequest {
   limit?: number;
 }
 
-export type TypeCounts = Record<'all' | TypeKey, number>;
+export type TypeCounts = Record<TypeFilter, number>;
 
 export interface ViewAnswer {
   counts: TypeCounts;
@@ -112,10 +100,10 @@ export interface ViewAnswer {
 
 export interface NumberIndexAnswer {
   entries: {
-    type: TypeKey;
-    role: RoleKey;
+    type: LotteryTypeKey;
+    role: NumberRoleKey;
     number: number;
-    sources: { i: number; role: RoleKey; position: number }[];
+    sources: { i: number; role: NumberRoleKey; position: number }[];
   }[];
   counts: TypeCounts;
 }

@@ -177,13 +177,9 @@ export const backSeparator = (): string => hitWordings().backSeparator;
 
 /**
  * A hit status in the words of `place`, from the core's table kept since the
- * first call, so drawing a row costs no crossing. Takes the status of
- * `hitStatus` and of a row's facts alike.
+ * first call, so drawing a row costs no crossing.
  */
-export function hitStatusText(
-  place: HitPlace,
-  status: { kind: string; role?: string | null; position?: number | null },
-): HitText {
+export function hitStatusText(place: HitPlace, status: HitStatus): HitText {
   const w = hitWordings().places[place];
   if (status.kind === 'role' && (status.role === 'flat' || status.role === 'special'))
     return { text: w.role[status.role], title: w.roleTitle };
