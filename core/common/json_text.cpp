@@ -352,11 +352,9 @@ class Scanner {
 
 }  // namespace
 
-std::string jsonTextProblem(std::string_view text) { return jsonTextProblem(text, 0); }
-
-std::string jsonTextProblem(std::string_view text, std::size_t maxDepth) {
+std::string jsonTextProblem(std::string_view text) {
   Check sink;
-  return Scanner<Check>(text, sink, maxDepth).run();
+  return Scanner<Check>(text, sink, 0).run();
 }
 
 std::optional<Json> readJsonText(std::string_view text, std::string* error, std::size_t maxDepth) {

@@ -28,10 +28,6 @@ namespace veydra::core {
 // Empty when JSON.parse would accept `text`, else a message naming the line
 // and column of the first fault.
 std::string jsonTextProblem(std::string_view text);
-// The same refusing nesting deeper than `maxDepth` (0: no limit) with
-// readJsonText's depth message, found where it starts: a text that is also
-// broken further on may get the depth message instead.
-std::string jsonTextProblem(std::string_view text, std::size_t maxDepth);
 
 // The value of `text` as JSON.parse builds it, or nullopt with `*error` set
 // to jsonTextProblem's message (or the depth refusal). Differences forced by

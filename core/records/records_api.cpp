@@ -1,6 +1,5 @@
 // The record rules by name, for the interface and the fixture tables.
 #include "core/api/api.h"
-#include "core/common/version_segment.h"
 #include "core/records/day_precision.h"
 #include "core/records/ids.h"
 #include "core/records/key_suffix.h"
@@ -113,16 +112,6 @@ void registerApi(ApiTable& t) {
   };
   t["normalizeRecord"] = [](const Json& a) { return recordToJson(recordFromJson(requireArg(a, "row"))); };
   t["normalizeTag"] = [](const Json& a) { return tagToJson(tagFromJson(requireArg(a, "row"))); };
-  // The envelope check of a value already parsed by the caller: "" or the message.
-  t["storeEnvelopeError"] = [](const Json& a) {
-    return Json(envelopeError(envelopeOf(requireArg(a, "value")), textArg(a, "label")));
-  };
-  // The document as it would be written back, or the message that refuses it.
-  t["readStoreDocument"] = [](const Json& a) -> ApiAnswer {
-    auto r = readStoreDocument(textArg(a, "text"), textArg(a, "label"), textArg(a, "now"));
-    if (!r.ok) return ApiAnswer::failure(r.error);
-    return writeStoreDocument(*r.value);
-  };
   // The reading of a value JSON.parse made: {state: good|bad|newer, message}.
   t["storeReading"] = [](const Json& a) {
     FileReading r = readingOfValue(envelopeOf(requireArg(a, "value")), textArg(a, "label"));
@@ -227,9 +216,6 @@ void registerApi(ApiTable& t) {
     Json created = Json::array();
     for (const Tag& tag : plan.created) created.push_back(tagToJson(tag));
     return Json{{"ids", ids}, {"created", created}};
-  };
-  t["versionSegment"] = [](const Json& a) {
-    return Json(core::versionSegment(textArg(a, "version"), LeadingV::kLowercase));
   };
   t["keySuffix"] = [](const Json& a) {
     return Json(keySuffixOfPath(optionalTextArg(a, "path"), textArg(a, "version")));

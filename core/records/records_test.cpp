@@ -78,13 +78,10 @@ TEST(Ids, FallbackIsTimeInBase36AndSixDigits) {
 namespace veydra::core::records {
 namespace {
 
-TEST(StoreDocument, DeeplyNestedRowIsRefusedNotOverflowed) {
+TEST(StoreFile, DeeplyNestedRowIsRefusedNotOverflowed) {
   std::string deep = std::string(100000, '[') + std::string(100000, ']');
   std::string text = R"({"format":"kq-almanac-store","version":1,"records":[)" + deep + R"(],"tags":[]})";
-  auto result = readStoreDocument(text, kStoreFileLabel, "");
-  EXPECT_FALSE(result.ok);
   // Valid JSON, so not called "not JSON": a message of its own, as in the interface.
-  EXPECT_EQ(result.error, tooDeepMessage(kStoreFileLabel));
   EXPECT_EQ(readStoreFile(text, kStoreFileLabel).message, tooDeepMessage(kStoreFileLabel));
 }
 
@@ -101,6 +98,11 @@ TEST(StoreFile, OneReadingHandsBackTheValueOfAGoodFileOnly) {
       {"a store document", envelope + R"({"id":"rec.1"}],"tags":[]})", FileState::kGood, ""},
       {"the empty text", "", FileState::kEmpty, ""},
       {"not JSON", "{", FileState::kBad, notJsonMessage(kStoreFileLabel)},
+      // As JSON.parse: no byte order mark before the value, nothing but blanks after it.
+      {"a byte order mark first", "\xEF\xBB\xBF" + envelope + R"(],"tags":[]})", FileState::kBad,
+       notJsonMessage(kStoreFileLabel)},
+      {"a NUL after the value", envelope + R"(],"tags":[]})" + std::string(1, '\0'), FileState::kBad,
+       notJsonMessage(kStoreFileLabel)},
       {"too deep", envelope + deep + R"(],"tags":[]})", FileState::kBad, tooDeepMessage(kStoreFileLabel)},
       // JSON.parse refuses it before any depth is looked at.
       {"too deep and broken after", envelope + deep + "]]", FileState::kBad, notJsonMessage(kStoreFileLabel)},
@@ -120,6 +122,35 @@ TEST(StoreFile, OneReadingHandsBackTheValueOfAGoodFileOnly) {
     } else {
       EXPECT_EQ(value, "untouched") << c.note;
     }
+  }
+}
+
+// A good file as the CLI writes it back: the envelope's members in their
+// order, the rows as JSON.parse read them, updated_at now when not a text.
+TEST(StoreFile, AGoodFileIsWrittenBackInTheStoreForm) {
+  struct Case {
+    const char* note;
+    std::string text;
+    std::string written;
+  };
+  const Case cases[] = {
+      {"members in any order, unknown ones dropped",
+       R"({"tags":[{"id":"tag.1"}],"extra":true,"updated_at":5,"records":[{"id":"x","odd":1}],"version":1.0,)"
+       R"("format":"kq-almanac-store"})",
+       R"({"format":"kq-almanac-store","version":1,"records":[{"id":"x","odd":1}],"tags":[{"id":"tag.1"}],)"
+       R"("updated_at":"now"})"},
+      {"a number beyond double range is Infinity, written as null",
+       R"({"format":"kq-almanac-store","version":1,"records":[{"id":"x","shu":1e400}],"tags":[],"updated_at":"u"})",
+       R"({"format":"kq-almanac-store","version":1,"records":[{"id":"x","shu":null}],"tags":[],"updated_at":"u"})"},
+      {"a lone surrogate escape becomes U+FFFD",
+       R"({"format":"kq-almanac-store","version":1,"records":[{"content":"\ud800"}],"tags":[],"updated_at":"u"})",
+       "{\"format\":\"kq-almanac-store\",\"version\":1,\"records\":[{\"content\":\"\xEF\xBF\xBD\"}],\"tags\":[],"
+       "\"updated_at\":\"u\"}"},
+  };
+  for (const auto& c : cases) {
+    Json value;
+    ASSERT_EQ(readStoreFile(c.text, kStoreFileLabel, &value).state, FileState::kGood) << c.note;
+    EXPECT_EQ(writeStoreDocument(storeDocumentOf(value, "now")), c.written) << c.note;
   }
 }
 

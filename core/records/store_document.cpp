@@ -41,17 +41,6 @@ std::string envelopeError(const StoreEnvelope& e, std::string_view label) {
   return ok ? std::string() : notStoreDocumentMessage(label);
 }
 
-Result<StoreDocument> readStoreDocument(std::string_view text, std::string_view label, std::string_view nowIso) {
-  std::string problem;
-  auto value = parseJson(text, &problem);
-  if (!value)
-    return Result<StoreDocument>::failure(problem.starts_with("values nested deeper") ? tooDeepMessage(label)
-                                                                                      : notJsonMessage(label));
-  if (auto error = envelopeError(envelopeOf(*value), label); !error.empty())
-    return Result<StoreDocument>::failure(error);
-  return Result<StoreDocument>::success(storeDocumentOf(std::move(*value), nowIso));
-}
-
 StoreDocument storeDocumentOf(Json value, std::string_view nowIso) {
   StoreDocument doc;
   doc.records = std::move(value["records"]);

@@ -1,9 +1,12 @@
-// The store file's document: the envelope around all records and tags.
+// The store file's document: the envelope around all records and tags. A
+// file's text is read by readStoreFile (store_load.h), which hands back the
+// value of a good one.
 //
-//   auto r = readStoreDocument(R"({"format":"kq-almanac-store","version":1,"records":[],"tags":[]})",
-//                              kStoreFileLabel, "2026-01-01T00:00:00.000Z");
-//   r.ok; r.value->updatedAt == "2026-01-01T00:00:00.000Z"  (not a text in the file → now)
-//   writeStoreDocument(*r.value) ==
+//   Json value;
+//   readStoreFile(R"({"format":"kq-almanac-store","version":1,"records":[],"tags":[]})", kStoreFileLabel, &value);
+//   StoreDocument doc = storeDocumentOf(value, "2026-01-01T00:00:00.000Z");
+//   doc.updatedAt == "2026-01-01T00:00:00.000Z"  (not a text in the file → now)
+//   writeStoreDocument(doc) ==
 //     R"({"format":"kq-almanac-store","version":1,"records":[],"tags":[],"updated_at":"2026-01-01T00:00:00.000Z"})"
 //
 // Rows are kept as the JSON found: the envelope is checked, the rows are not.
@@ -14,7 +17,6 @@
 #include <string_view>
 
 #include "core/common/json.h"
-#include "core/common/result.h"
 
 namespace veydra::core::records {
 
@@ -55,10 +57,8 @@ std::string newerVersionMessage(std::string_view label, double version);
 // Empty when the envelope is a store document, else the message.
 std::string envelopeError(const StoreEnvelope& envelope, std::string_view label);
 
-// Reads a document from text. `nowIso` is used when `updated_at` is not a text.
-Result<StoreDocument> readStoreDocument(std::string_view text, std::string_view label, std::string_view nowIso);
-
-// The document of a value whose envelope is a store document's.
+// The document of a value whose envelope is a store document's. `nowIso` is
+// used when `updated_at` is not a text.
 StoreDocument storeDocumentOf(Json value, std::string_view nowIso);
 
 StoreDocument freshStoreDocument(std::string_view nowIso);

@@ -13,7 +13,7 @@ import {
   recordOrder,
   saveRecordRow,
   standardOrder,
-  storeEnvelopeError,
+  storeReading,
   validateContent,
 } from './records';
 
@@ -51,13 +51,10 @@ describe('record wrappers agree with the shared cases', () => {
     });
     expect(byJs.map((r) => r.id)).toEqual(ids);
   });
-  // Texts the core does not take as JSON have no parsed value to check.
-  it.each(casesOf('readStoreDocument').filter((c) => !errorOf(c).endsWith('不是有效的 JSON')))(
-    'envelope of a JSON.parse value: $note',
-    (c) => {
-      expect(storeEnvelopeError(JSON.parse(c.args.text), c.args.label)).toBe(errorOf(c));
-    },
-  );
+  // The wrapper sends only the envelope's members, not the rows.
+  it.each(casesOf('storeReading'))('storeReading of a JSON.parse value: $note', (c) => {
+    expect(storeReading(c.args.value, c.args.label)).toEqual((c.expected as { value: unknown }).value);
+  });
   it.each(casesOf('decideStoreLoad'))('decideStoreLoad: $note', (c) => {
     expect(decideStoreLoad(c.args.store, c.args.backup)).toEqual((c.expected as { value: unknown }).value);
   });

@@ -27,10 +27,6 @@ export const recordMessages = (): RecordMessages => (messages ??= callCore<Recor
 /** Ids of the given rows in the standard order (newest first). */
 export const sortRecordIds = (records: readonly object[]): string[] => callCore('sortRecordIds', { records });
 
-/** "" when the parsed value is a store document, else the message for `label`. */
-export const storeEnvelopeError = (value: unknown, label: string): string =>
-  callCore('storeEnvelopeError', { value: envelopeOnly(value), label });
-
 export const storeMessages = (label: string): { notJson: string; notStore: string; tooDeep: string; maxDepth: number } =>
   callCore('storeMessages', { label });
 
@@ -174,8 +170,6 @@ export const planTagsByName = (args: {
   now: string;
   newIds: readonly string[];
 }): { ids: [string, string][]; created: Record<string, unknown>[] } => callCore('planTagsByName', args);
-
-export const versionSegment = (version: string): string => callCore('versionSegment', { version });
 
 /** The deployment suffix of a page path ("" for none, and for no page). */
 export const keySuffixOfPath = (path: string | null, version: string): string => callCore('keySuffix', { path, version });
