@@ -118,6 +118,19 @@ describe('loading the store file', () => {
       error: '桌面数据文件 里的内容嵌套太深（超过 512 层），程序读不了',
     },
     {
+      // The document, the list and the row are three levels; 509 more make the 512 allowed.
+      note: 'a member nested to exactly 512 levels in all opens',
+      store: `{"format":"kq-almanac-store","version":1,"records":[{"id":"rec.edge","x":${deep(509)}}],"tags":[]}`,
+      backup: null,
+      ids: ['rec.edge'],
+    },
+    {
+      note: 'a member nested one level more than 512 alone',
+      store: `{"format":"kq-almanac-store","version":1,"records":[{"id":"rec.edge","x":{"y":${deep(509)}}}],"tags":[]}`,
+      backup: null,
+      error: '桌面数据文件 里的内容嵌套太深（超过 512 层），程序读不了',
+    },
+    {
       note: 'a lone surrogate escape, as JSON.stringify writes it, opens',
       store: storeText([row('rec.half', { content: '鸟\ud800' })]),
       backup: null,
