@@ -180,10 +180,7 @@ constexpr std::size_t kKnownKeys = std::size(core::records::kRecordKeys);
 // In the order of kRecordKeys.
 static_assert(kKnownKeys == static_cast<std::size_t>(Key::kOther));
 
-// Rows are written with their keys in the known order, so the key after the
-// last one is tried first.
-Key knownKey(std::string_view key, std::size_t next) {
-  if (next < kKnownKeys && key == core::records::kRecordKeys[next]) return static_cast<Key>(next);
+Key knownKey(std::string_view key) {
   for (std::size_t k = 0; k < kKnownKeys; ++k)
     if (key == core::records::kRecordKeys[k]) return static_cast<Key>(k);
   return Key::kOther;
@@ -230,12 +227,11 @@ bool kept(Key key, RowFields fields) {
   }
 }
 
-// recordFromJson's reading, field by field in the order written.
-Record recordOf(od::value row, SeenKeys& seen, RowFields fields) {
-  Record r;
+// recordFromJson's reading into the empty row `r`, field by field in the order written.
+void readRecord(od::value row, SeenKeys& seen, RowFields fields, Record& r) {
   if (take(row.type()) != od::json_type::object) {
     pass(row, 2);
-    return r;
+    return;
   }
   constexpr int kDepth = 3;  // of the row's values: document, records, row
   seen.clear();
@@ -243,8 +239,16 @@ Record recordOf(od::value row, SeenKeys& seen, RowFields fields) {
   std::size_t next = 0;
   for (auto item : take(row.get_object())) {
     od::field field = take(std::move(item));
-    const std::string_view key = keyOf(field);
-    const Key known = knownKey(key, next);
+    std::string_view key;
+    Key known;
+    if (next < kKnownKeys && field.key().unsafe_is_equal(core::records::kRecordKeys[next])) {
+      // The key after the last one, as written without escapes: the usual case.
+      known = static_cast<Key>(next);
+      key = core::records::kRecordKeys[next];
+    } else {
+      key = keyOf(field);
+      known = knownKey(key);
+    }
     seen.add(known, key);
     od::value v = field.value();
     if (known == Key::kOther) {
@@ -275,7 +279,6 @@ Record recordOf(od::value row, SeenKeys& seen, RowFields fields) {
       case Key::kOther: break;
     }
   }
-  return r;
 }
 
 StoreRecords rowsOf(od::document& document, std::string_view label, RowFields fields) {
@@ -302,7 +305,7 @@ StoreRecords rowsOf(od::document& document, std::string_view label, RowFields fi
         od::array rows = take(v.get_array());
         // Counting first spares the list its regrowths, each a move of every row so far.
         out.records.reserve(take(rows.count_elements()));
-        for (auto row : rows) out.records.push_back(recordOf(take(std::move(row)), rowKeys, fields));
+        for (auto row : rows) readRecord(take(std::move(row)), rowKeys, fields, out.records.emplace_back());
       } else {
         pass(v, 1);
       }
