@@ -5,6 +5,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "core/common/utf.h"
 #include "core/records/order.h"
 #include "core/records/tombstone.h"
 
@@ -78,10 +79,20 @@ std::vector<std::size_t> liveOrderOfPacked(std::u16string_view packed) {
 }
 
 std::vector<std::size_t> standardOrder(const std::vector<Record>& rows) {
+  // compareRecords on the two keys it reads, taken once and kept side by
+  // side: the sort then walks a small list instead of whole rows.
+  struct Keys {
+    std::string_view time, id;
+  };
+  std::vector<Keys> keys;
+  keys.reserve(rows.size());
+  for (const Record& r : rows) keys.push_back({effectiveTime(r), r.id});
   std::vector<std::size_t> order(rows.size());
   std::iota(order.begin(), order.end(), std::size_t{0});
-  std::stable_sort(order.begin(), order.end(),
-                   [&](std::size_t a, std::size_t b) { return compareRecords(rows[a], rows[b]) < 0; });
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    return compareTimeThenId(keys[a].time, keys[a].id, keys[b].time, keys[b].id,
+                             [](std::string_view x, std::string_view y) { return compareUtf16(x, y); }) < 0;
+  });
   return order;
 }
 

@@ -99,16 +99,17 @@ void RecordIndex::load(std::vector<Record> records) {
   readings_.clear();
   readings_.reserve(records_.size());
   for (const Record& r : records_) readings_.push_back(readingOf(r));
-  std::vector<std::uint32_t> order(records_.size());
-  for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::uint32_t>(i);
-  std::stable_sort(order.begin(), order.end(),
-                   [&](std::uint32_t a, std::uint32_t b) { return compareRecords(records_[a], records_[b]) < 0; });
-  byRank_ = std::move(order);
+  const std::vector<std::size_t> order = records::standardOrder(records_);
+  byRank_.assign(order.begin(), order.end());
   counts_ = countTypes();
   factsCache_.clear();
   needles_.clear();
   contents_.clear();
   starts_.clear();
+  std::size_t bytes = 0;
+  for (const Record& r : records_) bytes += r.content.size() + 1;
+  contents_.reserve(bytes);
+  starts_.reserve(records_.size() + 1);
   for (const Record& r : records_) {
     starts_.push_back(contents_.size());
     contents_ += r.content;
