@@ -5,6 +5,7 @@
 #include "cli/commands/desktop_store.h"
 
 #include <array>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <string>
@@ -52,8 +53,10 @@ void appendRecordLine(const core::search::RecordIndex& index, std::size_t i, std
   // One line per record: line breaks of the content become blanks.
   const std::size_t start = out.size();
   out += r.content;
-  for (std::size_t k = start; k < out.size(); ++k)
-    if (out[k] == '\n' || out[k] == '\r' || out[k] == '\t') out[k] = ' ';
+  const auto holds = [&](char c) { return std::memchr(r.content.data(), c, r.content.size()) != nullptr; };
+  if (holds('\n') || holds('\r') || holds('\t'))
+    for (std::size_t k = start; k < out.size(); ++k)
+      if (out[k] == '\n' || out[k] == '\r' || out[k] == '\t') out[k] = ' ';
   out += '\n';
 }
 
