@@ -120,6 +120,35 @@ describe('record list', () => {
     }
   });
 
+  it('clearing a search shows the sections again, and the next search answers the records as they are', async () => {
+    const app = await openWithRecords(searchRows, '#/');
+    const { page } = app;
+    const hitNumbers = () => page.locator('.hits:visible .row__num').allTextContents();
+    try {
+      await page.locator('.numsection').first().waitFor();
+      await search(page, '1');
+      await page.getByRole('button', { name: '查看结果' }).click();
+      expect(await hitNumbers()).toEqual(['01', '10', '21']);
+      await page.getByRole('button', { name: '清空' }).click();
+      expect(await page.locator('.numsection:visible').count()).toBe(5);
+      expect(await page.locator('.hits').isVisible()).toBe(false);
+      expect(await page.getByRole('button', { name: /^术 \d+$/ }).count()).toBe(5);
+
+      const ten = page.locator('.numsection .row', { hasText: '十只' });
+      await ten.getByRole('button', { name: '更多操作' }).click();
+      await ten.getByRole('menuitem', { name: '删除' }).click();
+      await answerDialog(page, '删除');
+      await page.waitForFunction(() => document.querySelectorAll('.numsection .row').length === 4);
+      await search(page, '1');
+      await page.getByRole('button', { name: '查看结果' }).click();
+      expect(await hitNumbers()).toEqual(['01', '21']);
+      expect(await page.locator('.numsection:visible').count()).toBe(0);
+      expect(app.errors).toEqual([]);
+    } finally {
+      await app.close();
+    }
+  });
+
   it('a role filter applies to the search, and a record without reading is under 全部 only', async () => {
     const app = await openWithRecords(searchRows, '#/');
     const { page } = app;

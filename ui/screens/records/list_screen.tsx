@@ -1,6 +1,6 @@
 // "观象": every live record in sections by number, the type bar, the keyword
 // search by tiers, and load-more. Opening a record keeps the list's state.
-import { memo, useCallback, useEffect, useRef, useState } from 'react';
+import { Activity, memo, useCallback, useEffect, useRef, useState } from 'react';
 import { BirdDoodle, Icon, PageHeader, navigate, useDialogs } from '../../frame';
 import { appInfo } from '../../platform';
 import { softDeleteRecord } from '../../store';
@@ -77,6 +77,22 @@ export function ListScreen() {
   const records = loaded?.records ?? [];
   const on = useLatest<RowHandlers>({ setMenu, openRecord, deleteRecord });
 
+  // The hits and the sections both stay built, the one not in use hidden, so
+  // the first key of a search and clearing the query show rows already on the
+  // page instead of removing fifty and building fifty. Only answers over the
+  // records as loaded now are kept: their positions point into them.
+  const kept = useRef<{ loaded: typeof loaded; hits: ViewAnswer | null; sections: ViewAnswer | null }>({
+    loaded: null,
+    hits: null,
+    sections: null,
+  });
+  if (kept.current.loaded !== loaded) kept.current = { loaded, hits: null, sections: null };
+  const searching = !!view && hasQuery;
+  if (view && searching && view.total > 0) kept.current.hits = view;
+  if (view && !searching) kept.current.sections = view;
+  const hitsView = searching ? view : kept.current.hits;
+  const sectionsView = searching ? kept.current.sections : view;
+
   return (
     <div className={panel ? 'page page--list page--searching' : 'page page--list'}>
       <PageHeader
@@ -100,7 +116,11 @@ export function ListScreen() {
       />
       <SearchBar filter={filter} open={panel} onOpen={() => setPanel(true)} />
       {panel && <SearchPanel modalPage filter={filter} onClose={closePanel} />}
-      {view && hasQuery && <SearchResults view={view} records={records} on={on} />}
+      {hitsView && (
+        <Activity mode={searching ? 'visible' : 'hidden'}>
+          <SearchResults view={hitsView} records={records} on={on} />
+        </Activity>
+      )}
       {view && !hasQuery && view.counts.all === 0 && (
         <div className="empty">
           <BirdDoodle />
@@ -111,9 +131,8 @@ export function ListScreen() {
           </button>
         </div>
       )}
-      {view &&
-        !hasQuery &&
-        view.sections?.map((s) => (
+      <Activity mode={searching ? 'hidden' : 'visible'}>
+        {sectionsView?.sections?.map((s) => (
           <section key={String(s.key)} className="numsection">
             <h2 className="numsection__head">
               <span>术 {typeof s.key === 'number' ? pad2(s.key) : String(s.key)}</span>
@@ -124,6 +143,7 @@ export function ListScreen() {
             ))}
           </section>
         ))}
+      </Activity>
       {view && total > 0 && total > visible && (
         <LoadMore shown={Math.min(visible, total)} total={total} onMore={more} watchKey={visible} />
       )}
