@@ -221,9 +221,10 @@ std::string StoreService::prepareBackup(const fs::path& store, const fs::path& s
   return r == 0 ? std::string() : systemErrorText(r);
 }
 
-Outcome<Done> StoreService::saveStore(std::string_view json) {
+Outcome<Done> StoreService::saveStore(std::string_view json, size_t readablePast) {
   std::lock_guard lock(saveMutex_);
-  if (std::string problem = jsonProblem(json); !problem.empty()) return fail<Done>("拒绝保存非法 JSON：", problem);
+  if (std::string problem = check_.problem(json, readablePast); !problem.empty())
+    return fail<Done>("拒绝保存非法 JSON：", problem);
   auto dirResult = ensureDataDirectory();
   if (!dirResult.ok) return Outcome<Done>::failure(dirResult.error);
   const fs::path& dir = *dirResult.value;
@@ -252,7 +253,8 @@ Outcome<Done> StoreService::saveStore(std::string_view json) {
       valid = true;
     } else {
       TextRead old = readUtf8File(io_, store);
-      valid = old.kind == TextRead::Kind::kText && jsonProblem(old.text).empty();
+      valid = old.kind == TextRead::Kind::kText &&
+              check_.problem(old.text, old.text.capacity() - old.text.size()).empty();
     }
   }
   lastWritten_.reset();

@@ -25,6 +25,7 @@
 
 #include "core/common/result.h"
 #include "storage/file_io.h"
+#include "storage/json_check.h"
 
 namespace veydra::storage {
 
@@ -87,8 +88,9 @@ class StoreService {
   // then makes the valid old store.json the backup (until then the earlier
   // backup stays whole and store.json.bak is never a name of store.json).
   // A symbolic link store.json is followed: the file it names is replaced,
-  // and the backup is a plain file in the data folder.
-  Outcome<Done> saveStore(std::string_view json);
+  // and the backup is a plain file in the data folder. `readablePast` bytes
+  // after `json` may be read by the check (a buffer with room spares a copy).
+  Outcome<Done> saveStore(std::string_view json, size_t readablePast = 0);
   // Keeps an unusable store.json aside before the program saves over it:
   // renames it (a link: the link itself) to "store.json.damaged-YYYYMMDD-HHMMSS"
   // (local time; "-2", "-3" … when taken), never replacing a file. Answers
@@ -108,6 +110,7 @@ class StoreService {
   std::optional<std::filesystem::path> dataDir_;
   FileIo& io_;
   std::mutex saveMutex_;
+  JsonCheck check_;  // under saveMutex_
   // Identity of the store.json this service wrote last (known valid JSON).
   std::optional<struct stat> lastWritten_;
 };

@@ -1,7 +1,8 @@
 // save_store against the plainest safe replacement of the same bytes (write,
 // fsync, rename, fsync of the folder), measured in the same run on the same
-// folder, alternating. The ratio is the figure; the absolute times depend on
-// the disk. With VEYDRA_BENCH_OUT set, each line is also appended there as JSON.
+// folder, alternating, and the JSON check of a save alone against the same
+// plain write. The ratios are the figures; the absolute times depend on the
+// disk. With VEYDRA_BENCH_OUT set, each line is also appended there as JSON.
 //
 //   veydra_storage_bench [folder] [rounds] [records,records,...]
 #include <fcntl.h>
@@ -73,7 +74,8 @@ int main(int argc, char** argv) {
   }
   const char* jsonOut = std::getenv("VEYDRA_BENCH_OUT");
   std::filesystem::create_directories(root);
-  std::printf("%-8s %10s %14s %14s %8s\n", "records", "bytes", "save_store ms", "plain ms", "ratio");
+  std::printf("%-8s %10s %14s %14s %8s %10s %8s\n", "records", "bytes", "save_store ms", "plain ms", "ratio",
+              "check ms", "ratio");
   for (int records : counts) {
     std::string doc = storeDocument(records);
     auto dir = root / ("r" + std::to_string(records));
@@ -81,10 +83,11 @@ int main(int argc, char** argv) {
     veydra::storage::StoreService service(dir);
     if (!service.saveStore(doc).ok) return 1;  // so every timed save makes a backup
     plainReplace(dir, doc);
-    std::vector<double> saves, plains;
+    std::vector<double> saves, plains, checks;
+    veydra::storage::JsonCheck check;
     for (int r = 0; r < rounds; ++r) {
       auto t0 = Clock::now();
-      auto result = service.saveStore(doc);
+      auto result = service.saveStore(doc, doc.capacity() - doc.size());
       auto t1 = Clock::now();
       if (!result.ok) {
         std::fprintf(stderr, "%s\n", result.error.c_str());
@@ -92,19 +95,25 @@ int main(int argc, char** argv) {
       }
       plainReplace(dir, doc);
       auto t2 = Clock::now();
+      bool checked = check.problem(doc, doc.capacity() - doc.size()).empty();
+      auto t3 = Clock::now();
+      if (!checked) return 1;
       saves.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
       plains.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
+      checks.push_back(std::chrono::duration<double, std::milli>(t3 - t2).count());
     }
-    double s = medianMs(saves), p = medianMs(plains);
-    std::printf("%-8d %10zu %14.3f %14.3f %8.2f\n", records, doc.size(), s, p, s / p);
+    double s = medianMs(saves), p = medianMs(plains), c = medianMs(checks);
+    std::printf("%-8d %10zu %14.3f %14.3f %8.2f %10.3f %8.2f\n", records, doc.size(), s, p, s / p, c, c / p);
     if (jsonOut)
       if (FILE* f = std::fopen(jsonOut, "a")) {
         std::fprintf(f,
                      "{\"source\":\"storage\",\"count\":%d,\"name\":\"save_store, storage library\",\"median\":%.4f,"
                      "\"samples\":%d,\"bytes\":%zu}\n"
                      "{\"source\":\"storage\",\"count\":%d,\"name\":\"save_store, raw write + fsync + rename + "
-                     "fsync(dir)\",\"median\":%.4f,\"samples\":%d,\"bytes\":%zu}\n",
-                     records, s, rounds, doc.size(), records, p, rounds, doc.size());
+                     "fsync(dir)\",\"median\":%.4f,\"samples\":%d,\"bytes\":%zu}\n"
+                     "{\"source\":\"storage\",\"count\":%d,\"name\":\"save_store JSON check alone\",\"median\":%.4f,"
+                     "\"samples\":%d,\"bytes\":%zu}\n",
+                     records, s, rounds, doc.size(), records, p, rounds, doc.size(), records, c, rounds, doc.size());
         std::fclose(f);
       }
   }
