@@ -49,9 +49,10 @@ std::vector<FileFilter> filtersArg(const Json& args) {
   return filters;
 }
 
-Answer fromLoad(const storage::Outcome<std::optional<std::string>>& r) {
-  if (!r.ok) return Answer::failure(r.error);
-  return *r.value ? Answer::ofText(**r.value) : Answer::null();
+// The text is moved, never copied: it can be hundreds of megabytes.
+Answer fromLoad(storage::Outcome<std::optional<std::string>>&& r) {
+  if (!r.ok) return Answer::failure(std::move(r.error));
+  return *r.value ? Answer::ofText(std::move(**r.value)) : Answer::null();
 }
 
 Answer fromDone(const storage::Outcome<storage::Done>& r) { return r.ok ? Answer::null() : Answer::failure(r.error); }
@@ -113,13 +114,25 @@ struct CommandRunner::Table {
 
 const CommandRunner::Table& CommandRunner::table() {
   static const Table kTable{{
-      {"load_store", [](CommandRunner& r, const Call& c) { c.answer(fromLoad(r.store_.loadStore())); }},
-      {"load_store_backup", [](CommandRunner& r, const Call& c) { c.answer(fromLoad(r.store_.loadStoreBackup())); }},
+      // A store of hundreds of megabytes takes seconds to read or write: the
+      // window's thread goes on drawing meanwhile.
+      {"load_store",
+       [](CommandRunner& r, const Call& c) {
+         r.offMainThread([&store = r.store_] { return fromLoad(store.loadStore()); }, c.reply, c.finished);
+       }},
+      {"load_store_backup",
+       [](CommandRunner& r, const Call& c) {
+         r.offMainThread([&store = r.store_] { return fromLoad(store.loadStoreBackup()); }, c.reply, c.finished);
+       }},
       {"set_aside_store", [](CommandRunner& r, const Call& c) { c.answer(fromLoad(r.store_.setAsideStore())); }},
       {"save_store",
        [](CommandRunner& r, const Call& c) {
          std::string json = c.body ? std::move(*c.body) : textArg(c.args, "json");
-         c.answer(fromDone(r.store_.saveStore(json)));
+         r.offMainThread(
+             [&store = r.store_, json = std::move(json)] {
+               return fromDone(store.saveStore(json, json.capacity() - json.size()));
+             },
+             c.reply, c.finished);
        }},
       {"read_text_file",
        [](CommandRunner& r, const Call& c) {

@@ -196,7 +196,7 @@ gboolean onScriptMessage(WebKitUserContentManager*, JSCValue* value, WebKitScrip
 // ---- the private scheme: interface files and large command bodies ----------
 
 void answerBytes(WebKitURISchemeRequest* request, std::string bytes, const char* mime, int status = 200,
-                 const std::string& policy = contentSecurityPolicy("")) {
+                 const std::string& policy = contentSecurityPolicy(""), const char* answerForm = nullptr) {
   auto* heap = new std::string(std::move(bytes));
   GBytes* gb = g_bytes_new_with_free_func(
       heap->data(), heap->size(), [](gpointer p) { delete static_cast<std::string*>(p); }, heap);
@@ -212,6 +212,9 @@ void answerBytes(WebKitURISchemeRequest* request, std::string bytes, const char*
   soup_message_headers_append(headers, "Cache-Control", "no-cache");
   soup_message_headers_append(headers, "X-Content-Type-Options", "nosniff");
   soup_message_headers_append(headers, "Content-Security-Policy", policy.c_str());
+  // The page reads its progress against the length.
+  soup_message_headers_set_content_length(headers, static_cast<goffset>(heap->size()));
+  if (answerForm) soup_message_headers_append(headers, kAnswerFormHeader, answerForm);
   webkit_uri_scheme_response_set_http_headers(response, headers);
   webkit_uri_scheme_request_finish_with_response(request, response);
   g_object_unref(response);
@@ -220,7 +223,10 @@ void answerBytes(WebKitURISchemeRequest* request, std::string bytes, const char*
 
 std::optional<std::string> readBody(WebKitURISchemeRequest* request, std::string& error) {
   GInputStream* stream = webkit_uri_scheme_request_get_http_body(request);
-  auto body = readWholeStream(stream, error);
+  std::optional<size_t> length;
+  if (SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request))
+    if (goffset n = soup_message_headers_get_content_length(headers); n > 0) length = static_cast<size_t>(n);
+  auto body = readWholeStream(stream, error, length);
   if (stream) g_object_unref(stream);
   return body;
 }
@@ -250,8 +256,16 @@ void onSchemeRequest(WebKitURISchemeRequest* request, gpointer data) {
     }
     g_object_ref(request);
     auto hold = std::shared_ptr<WebKitURISchemeRequest>(request, g_object_unref);
-    auto respond = [hold](const Answer& a) {
-      answerBytes(hold.get(), a.envelope(), "application/json; charset=utf-8");
+    // A text (the store file of load_store) goes as the body itself: the
+    // bytes read from disk, never escaped into a JSON string; every other
+    // answer as its envelope.
+    auto respond = [hold](Answer a) {
+      if (a.kind == Answer::Kind::kText)
+        answerBytes(hold.get(), std::move(a.text), "text/plain; charset=utf-8", 200, contentSecurityPolicy(""),
+                    kAnswerFormText);
+      else
+        answerBytes(hold.get(), a.envelope(), "application/json; charset=utf-8", 200, contentSecurityPolicy(""),
+                    kAnswerFormEnvelope);
     };
     // A NUL would cut the text short; a foreign token must not pass for a new page.
     if (query.find("%00") != std::string::npos || params["page"].empty() || params["page"] != host->pageToken) {

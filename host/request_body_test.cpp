@@ -24,6 +24,26 @@ TEST(RequestBody, ABodyLargerThanOneReadArrivesWhole) {
   EXPECT_EQ(*body, text);
 }
 
+// The announced length sizes the buffer only: a body longer or shorter than
+// told still arrives whole, with room past its end for the JSON check.
+TEST(RequestBody, ABodyArrivesWholeWhateverLengthWasAnnounced) {
+  std::string text;
+  for (int i = 0; i < 30000; ++i) text += "{\"n\":" + std::to_string(i) + "},";
+  for (std::optional<size_t> told :
+       {std::optional<size_t>(), std::optional<size_t>(text.size()), std::optional<size_t>(0),
+        std::optional<size_t>(text.size() / 3), std::optional<size_t>(text.size() * 4)}) {
+    GBytes* bytes = g_bytes_new(text.data(), text.size());
+    GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
+    g_bytes_unref(bytes);
+    std::string error;
+    auto body = readWholeStream(stream, error, told);
+    g_object_unref(stream);
+    ASSERT_TRUE(body) << error;
+    EXPECT_EQ(*body, text) << (told ? *told : 0);
+    EXPECT_GE(body->capacity() - body->size(), kReadablePast);
+  }
+}
+
 TEST(RequestBody, NoStreamIsTheEmptyBody) {
   std::string error;
   auto body = readWholeStream(nullptr, error);
