@@ -7,8 +7,15 @@
 export type HostAnswer = { ok: true; value: unknown } | { ok: false; error: string };
 
 export interface HostBridge {
-  /** Runs a named host command; answers its envelope. */
-  invoke(command: string, args: Record<string, unknown>): Promise<HostAnswer>;
+  /**
+   * Runs a named host command; answers its envelope. The store loads tell
+   * `progress` the bytes received of the file's length as they arrive.
+   */
+  invoke(
+    command: string,
+    args: Record<string, unknown>,
+    progress?: (received: number, total: number) => void,
+  ): Promise<HostAnswer>;
 }
 
 declare global {
@@ -30,10 +37,14 @@ export function isHostPresent(): boolean {
  * Runs a host command and answers its value. A refusal becomes an Error whose
  * message is the host's text as it stands.
  */
-export async function invokeHost(command: string, args: Record<string, unknown> = {}): Promise<unknown> {
+export async function invokeHost(
+  command: string,
+  args: Record<string, unknown> = {},
+  progress?: (received: number, total: number) => void,
+): Promise<unknown> {
   const bridge = hostBridge();
   if (!bridge) throw new Error('桌面程序的命令通道不可用');
-  const answer: unknown = await bridge.invoke(command, args);
+  const answer: unknown = await (progress ? bridge.invoke(command, args, progress) : bridge.invoke(command, args));
   if (answer === null || typeof answer !== 'object' || typeof (answer as { ok?: unknown }).ok !== 'boolean')
     throw new Error(`桌面程序对命令 ${command} 的回答无法识别`);
   const envelope = answer as HostAnswer;

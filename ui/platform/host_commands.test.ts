@@ -3,9 +3,11 @@
 import { afterEach, describe, expect, it } from 'vitest';
 import type { HostBridge } from './host';
 import { hostCommands, loadStore, saveStore, type HostCommands } from './host_commands';
+import { resetStoreTransfers, storeTransfer, storeTransferMoving, type StoreTransfer } from './store_transfer';
 
 afterEach(() => {
   delete (globalThis as { __veydraHost?: HostBridge }).__veydraHost;
+  resetStoreTransfers();
 });
 
 type Call = (c: HostCommands) => Promise<unknown>;
@@ -148,5 +150,31 @@ describe('hostCommands', () => {
       ['load_store', {}],
       ['save_store', { json: '{}' }],
     ]);
+  });
+
+  it.each([
+    { command: 'load_store', call: (c: HostCommands) => c.loadStore(), fails: false },
+    { command: 'load_store_backup', call: (c: HostCommands) => c.loadStoreBackup(), fails: true },
+  ])('$command keeps the progress the bridge tells, and marks it done however it ends', async ({ command, call, fails }) => {
+    const seen: (StoreTransfer | null)[] = [];
+    const commands = hostCommands(async (name, _args, progress) => {
+      expect(name).toBe(command);
+      progress!(0, 300);
+      progress!(120, 300);
+      seen.push(storeTransfer());
+      if (fails) throw new Error('读取 /d/store.json.bak 失败：Input/output error (os error 5)');
+      progress!(300, 300);
+      return 'x'.repeat(300);
+    });
+    if (fails) await expect(call(commands)).rejects.toThrow('Input/output error');
+    else expect(await call(commands)).toHaveLength(300);
+    expect(seen[0]).toMatchObject({ command, received: 120, total: 300, done: false });
+    expect(storeTransfer()).toMatchObject({ command, received: fails ? 120 : 300, total: 300, done: true });
+    expect(storeTransferMoving(1000)).toBe(true);
+  });
+
+  it('saveStore tells no transfer: only the loads are watched', async () => {
+    await hostCommands(async () => null).saveStore('{}');
+    expect(storeTransfer()).toBeNull();
   });
 });

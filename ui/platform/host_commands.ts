@@ -10,9 +10,10 @@
 // hostCommands(invoke) binds the same functions to another bridge (tests,
 // benchmarks).
 import { invokeHost } from './host';
+import { trackStoreTransfer, type Progress } from './store_transfer';
 
 /** Runs one named command with its arguments; how a bridge is reached. */
-export type Invoke = (command: string, args: Record<string, unknown>) => Promise<unknown>;
+export type Invoke = (command: string, args: Record<string, unknown>, progress?: Progress) => Promise<unknown>;
 
 /** A file type offered by the native dialogs: its label and extensions without the dot. */
 export interface FileFilter {
@@ -96,10 +97,21 @@ function defined(args: Record<string, unknown>): Record<string, unknown> {
   return Object.fromEntries(Object.entries(args).filter(([, v]) => v !== undefined));
 }
 
+// A store file's load, with its progress kept for the waiting card and the
+// start-up limit.
+async function tracked(invoke: Invoke, command: string): Promise<unknown> {
+  const transfer = trackStoreTransfer(command);
+  try {
+    return await invoke(command, {}, transfer.progress);
+  } finally {
+    transfer.end();
+  }
+}
+
 export function hostCommands(invoke: Invoke = invokeHost): HostCommands {
   return {
-    loadStore: async () => textOrNull(await invoke('load_store', {})),
-    loadStoreBackup: async () => textOrNull(await invoke('load_store_backup', {})),
+    loadStore: async () => textOrNull(await tracked(invoke, 'load_store')),
+    loadStoreBackup: async () => textOrNull(await tracked(invoke, 'load_store_backup')),
     saveStore: async (json) => void (await invoke('save_store', { json })),
     setAsideStore: async () => textOrNull(await invoke('set_aside_store', {})),
     readTextFile: async (path) => text('read_text_file', await invoke('read_text_file', { path })),

@@ -21,3 +21,11 @@ export {
   type OpenDialogOptions,
   type SaveDialogOptions,
 } from './host_commands';
+export {
+  onStoreTransfer,
+  storeTransfer,
+  storeTransferMoving,
+  trackStoreTransfer,
+  type Progress,
+  type StoreTransfer,
+} from './store_transfer';

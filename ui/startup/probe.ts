@@ -1,5 +1,6 @@
 // Whether the record store opens, within five seconds. On the desktop this is
 // the first load of the store file; the same load serves the screens later.
+import { storeTransfer, storeTransferMoving } from '../platform/store_transfer';
 import { activeStore, hasBrowserDatabase } from '../store/active';
 import { StoreLoadError } from '../store/desktop_store';
 import type { RecordStore } from '../store/types';
@@ -24,10 +25,19 @@ export async function probeStorage(store: () => RecordStore = activeStore, limit
   const s = store();
   const late = new Promise<never>((_, reject) => {
     // A store whose storage has answered is not "not answering": a large
-    // file is still being read in the page, with the waiting card shown.
-    timer = setTimeout(() => {
-      if (!s.answered?.()) reject(new Error('打开本地存储超时'));
-    }, limitMs);
+    // file is still being read in the page, with the waiting card shown. Nor
+    // is one whose file is still arriving from the host: the limit then
+    // counts from the last bytes, so a transfer that stops still ends here.
+    const check = () => {
+      if (s.answered?.()) return;
+      const t = storeTransfer();
+      if (t && storeTransferMoving(limitMs)) {
+        timer = setTimeout(check, Math.max(1, limitMs - (performance.now() - t.lastActivityMs)));
+        return;
+      }
+      reject(new Error('打开本地存储超时'));
+    };
+    timer = setTimeout(check, limitMs);
   });
   try {
     // The same load as `all`; a store that can be opened hands out no copy of its rows for it.

@@ -4,6 +4,7 @@ import { IDBFactory } from 'fake-indexeddb';
 import { act, fireEvent, screen } from '@testing-library/react';
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { loadCore } from '../core';
+import { resetStoreTransfers } from '../platform/store_transfer';
 import { resetActiveStore } from '../store/active';
 import { MemoryRecordStore } from '../store/memory_store';
 import { FakeHost, row } from '../store/testing/fake_host';
@@ -24,6 +25,7 @@ afterEach(() => {
   delete g.indexedDB;
   FakeHost.uninstall();
   resetActiveStore();
+  resetStoreTransfers();
   vi.useRealTimers();
   if (savedZone === undefined) delete process.env.TZ;
   else process.env.TZ = savedZone;
@@ -133,6 +135,31 @@ describe('startInterface', () => {
     const started = startInterface(parts([]));
     await new Promise((r) => setTimeout(r, 20));
     expect(screen.getByRole('status').textContent).toContain('正在打开数据');
+    release();
+    await started;
+    expect(document.getElementById('root')!.textContent).toBe('frame');
+  });
+
+  it('inside the host, the waiting card tells how much of the store file has come', async () => {
+    const host = new FakeHost().install();
+    host.store = JSON.stringify({ format: 'kq-almanac-store', version: 1, records: [row('rec.1')], tags: [] });
+    let release!: () => void;
+    const gate = new Promise<void>((r) => (release = r));
+    const realInvoke = host.invoke.bind(host);
+    host.invoke = async (command, args, progress?: (received: number, total: number) => void) => {
+      if (command === 'load_store') {
+        progress?.(0, 200 * 1024 * 1024);
+        progress?.(52.4 * 1024 * 1024, 200 * 1024 * 1024);
+        await new Promise((r) => setTimeout(r, 150));
+        progress?.(60 * 1024 * 1024, 200 * 1024 * 1024);
+        await gate;
+        progress?.(200 * 1024 * 1024, 200 * 1024 * 1024);
+      }
+      return realInvoke(command, args);
+    };
+    const started = startInterface(parts([]));
+    await screen.findByText('已读取 60.0 / 200.0 MB');
+    expect(screen.getByRole('status').querySelector('progress')?.getAttribute('value')).toBe(String(60 * 1024 * 1024));
     release();
     await started;
     expect(document.getElementById('root')!.textContent).toBe('frame');

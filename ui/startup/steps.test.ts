@@ -8,6 +8,7 @@ import { BrowserRecordStore } from '../store/browser_store';
 import { DesktopRecordStore } from '../store/desktop_store';
 import { MemoryRecordStore } from '../store/memory_store';
 import { listRecords } from '../store/operations';
+import { resetStoreTransfers, trackStoreTransfer } from '../platform/store_transfer';
 import { FakeHost, row, storeText } from '../store/testing/fake_host';
 import type { RecordStore, StoredRecord } from '../store/types';
 import { applyFirstRoute } from './first_route';
@@ -28,6 +29,7 @@ afterEach(() => {
   delete g.indexedDB;
   FakeHost.uninstall();
   resetActiveStore();
+  resetStoreTransfers();
   vi.useRealTimers();
   if (savedZone === undefined) delete process.env.TZ;
   else process.env.TZ = savedZone;
@@ -82,6 +84,38 @@ describe('probeStorage', () => {
     await vi.advanceTimersByTimeAsync(8000);
     finish();
     expect(await answer).toEqual({ ok: true });
+  });
+
+  // A store file still arriving from the host is no hang; one whose bytes
+  // stop coming is, counted from its last bytes.
+  it.each([
+    { note: 'keeps moving and ends', stopAtMs: Infinity, detail: null },
+    { note: 'stops half-way', stopAtMs: 6000, detail: '打开本地存储超时' },
+  ])('a store file that $note', async ({ stopAtMs, detail }) => {
+    vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout', 'performance', 'Date'] });
+    const transfer = trackStoreTransfer('load_store');
+    let finish!: () => void;
+    const loading = () => ({ all: () => new Promise<[]>((r) => (finish = () => r([]))) }) as unknown as RecordStore;
+    const answer = probeStorage(loading);
+    let settled = false;
+    void answer.then(() => (settled = true));
+    const total = 200;
+    for (let ms = 0; ms < 20_000; ms += 1000) {
+      if (ms < stopAtMs) transfer.progress(ms / 100, total);
+      await vi.advanceTimersByTimeAsync(1000);
+      if (settled) break;
+    }
+    if (detail === null) {
+      expect(settled).toBe(false);
+      transfer.end();
+      finish();
+      expect(await answer).toEqual({ ok: true });
+    } else {
+      expect(await answer).toEqual({ ok: false, detail });
+      // Not earlier than the limit after the last bytes.
+      expect(performance.now()).toBeGreaterThanOrEqual(stopAtMs - 1000 + 5000);
+      expect(performance.now()).toBeLessThanOrEqual(stopAtMs + 5000);
+    }
   });
 });
 
