@@ -38,7 +38,7 @@ function storeText(rows: number, newest: string): string {
 
 const shown = `
   if (performance.getEntriesByName('veydra:frame').length) return 'frame';
-  const detail = document.querySelector('.storage-error__detail:not(.storage-waiting__line)');
+  const detail = document.querySelector('.storage-error__detail');
   return detail ? 'error: ' + detail.textContent : '';`;
 
 describe.skipIf(!canRun)('a large store inside the host', () => {

@@ -33,7 +33,7 @@ export function StorageWaiting() {
                 aria-label="数据文件读取进度"
               />
             )}
-            <p className="storage-error__detail storage-waiting__line">{line}</p>
+            <p className="storage-waiting__line">{line}</p>
           </>
         )}
       </div>
