@@ -92,8 +92,7 @@ void registerApi(ApiTable& t) {
   };
   // Answers the ids of `records` in the standard order.
   t["sortRecordIds"] = [](const Json& a) {
-    std::vector<Record> records;
-    for (const auto& row : requireArg(a, "records")) records.push_back(recordFromJson(row));
+    std::vector<Record> records = recordsFromJson(requireArg(a, "records"));
     sortRecords(records);
     Json ids = Json::array();
     for (const auto& r : records) ids.push_back(r.id);
@@ -134,11 +133,7 @@ void registerApi(ApiTable& t) {
   };
   // Positions of `records` in the standard order; positions rather than ids so
   // that a file holding one id twice still lists every row.
-  t["recordOrder"] = [](const Json& a) {
-    std::vector<Record> rows;
-    for (const auto& row : requireArg(a, "records")) rows.push_back(recordFromJson(row));
-    return Json(standardOrder(rows));
-  };
+  t["recordOrder"] = [](const Json& a) { return Json(standardOrder(recordsFromJson(requireArg(a, "records")))); };
   t["isTombstone"] = [](const Json& a) { return Json(isTombstoneRow(requireArg(a, "row"))); };
   // The row a soft delete writes, or null when there is nothing to write.
   t["softDeletedRow"] = [](const Json& a) {

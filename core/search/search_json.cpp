@@ -5,31 +5,23 @@
 #include <type_traits>
 
 #include "core/vocabulary/lottery_type.h"
-#include "core/vocabulary/number_role.h"
 #include "core/vocabulary/vocabulary_json.h"
 
 namespace veydra::core::search {
 
 using vocabulary::kLotteryTypes;
-using vocabulary::lotteryTypeInfo;
-using vocabulary::NumberRole;
-using vocabulary::numberRoleInfo;
 
 namespace {
 
 Json textOrNull(const std::optional<std::string>& v) { return v ? Json(*v) : Json(nullptr); }
 
-Json roleKeyOrNull(const std::optional<NumberRole>& role) {
-  return role ? Json(std::string(numberRoleInfo(*role).key)) : Json(nullptr);
-}
-
 Json readingJson(const ReadingFacts& r) {
   return {{"type", r.type},
-          {"typeKey", r.typeKey ? Json(std::string(lotteryTypeInfo(*r.typeKey).key)) : Json(nullptr)},
+          {"typeKey", vocabulary::typeKeyToJson(r.typeKey)},
           {"draw", r.draw},
           {"form", r.roleForm ? "role" : "draw"},
-          {"role", roleKeyOrNull(r.role)},
-          {"readingRole", roleKeyOrNull(r.readingRole)},
+          {"role", vocabulary::roleKeyToJson(r.role)},
+          {"readingRole", vocabulary::roleKeyToJson(r.readingRole)},
           {"hitIndex", r.hitIndex ? Json(*r.hitIndex) : Json(nullptr)},
           {"status", vocabulary::hitStatusToJson(r.status)},
           {"drawn", vocabulary::drawnNumbersToJson(r.drawn)}};
@@ -124,17 +116,8 @@ void from_json(const Json& json, ViewRequest& q) {
 }
 
 Json numberIndexJson(const std::vector<vocabulary::NumberIndexEntry>& index, const TypeCounts& counts) {
-  Json entries = Json::array();
-  for (const vocabulary::NumberIndexEntry& e : index) {
-    Json sources = Json::array();
-    for (const vocabulary::NumberIndexSource& s : e.sources)
-      sources.push_back({{"i", s.record}, {"role", numberRoleInfo(s.role).key}, {"position", s.position}});
-    entries.push_back({{"type", lotteryTypeInfo(e.type).key},
-                       {"role", numberRoleInfo(e.role).key},
-                       {"number", e.number},
-                       {"sources", sources}});
-  }
-  return {{"entries", entries}, {"counts", counts}};
+  return {{"entries", vocabulary::numberIndexToJson(index, "i", [](std::size_t record) { return Json(record); })},
+          {"counts", counts}};
 }
 
 }  // namespace veydra::core::search

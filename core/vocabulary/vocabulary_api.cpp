@@ -55,10 +55,6 @@ std::optional<std::string_view> optionalText(const Json& a, const char* name) {
 
 Json linesJson(const TrigramLines& lines) { return Json::array({lines[0], lines[1], lines[2]}); }
 
-Json roleJson(std::optional<NumberRole> role) {
-  return role ? Json(std::string(numberRoleInfo(*role).key)) : Json(nullptr);
-}
-
 }  // namespace
 
 void registerApi(ApiTable& t) {
@@ -111,7 +107,7 @@ void registerApi(ApiTable& t) {
   t["typeKeyOf"] = [](const Json& a) {
     auto text = optionalText(a, "text");
     auto type = text ? typeKeyOf(*text) : std::nullopt;
-    return type ? Json(std::string(lotteryTypeInfo(*type).key)) : Json(nullptr);
+    return typeKeyToJson(type);
   };
   // How much of a source parseSource reads, so that a caller can leave the
   // rest of a long text on its own side.
@@ -121,7 +117,7 @@ void registerApi(ApiTable& t) {
     return sourceReadingToJson(parseSource(optionalText(a, "source"), shu));
   };
   t["readingRole"] = [](const Json& a) {
-    return roleJson(readingRole(sourceReadingFromJson(a.is_object() ? a.value("reading", Json()) : Json())));
+    return roleKeyToJson(readingRole(sourceReadingFromJson(a.is_object() ? a.value("reading", Json()) : Json())));
   };
   t["hitStatus"] = [](const Json& a) {
     return hitStatusToJson(hitStatus(sourceReadingFromJson(a.is_object() ? a.value("reading", Json()) : Json())));
@@ -154,16 +150,8 @@ void registerApi(ApiTable& t) {
   };
   t["buildNumberIndex"] = [](const Json& a) {
     const Json& rows = requireArg(a, "records");
-    if (!rows.is_array()) throw ApiArgumentError("argument records must be a list");
-    std::vector<Record> records;
-    std::vector<Json> given;
-    records.reserve(rows.size());
-    given.reserve(rows.size());
-    for (const auto& row : rows) {
-      records.push_back(recordFromJson(row));
-      given.push_back(row);
-    }
-    return numberIndexToJson(buildNumberIndex(records), given);
+    std::vector<Record> records = records::recordsFromJson(rows);
+    return numberIndexToJson(buildNumberIndex(records), rows.get_ref<const Json::array_t&>());
   };
   // Looks through an index as buildNumberIndex answered it.
   t["findIndexEntry"] = [](const Json& a) {

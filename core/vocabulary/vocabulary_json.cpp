@@ -24,6 +24,14 @@ std::vector<int> numbersOf(const Json& v) {
 
 }  // namespace
 
+Json typeKeyToJson(const std::optional<LotteryType>& type) {
+  return type ? Json(std::string(lotteryTypeInfo(*type).key)) : Json(nullptr);
+}
+
+Json roleKeyToJson(const std::optional<NumberRole>& role) {
+  return role ? Json(std::string(numberRoleInfo(*role).key)) : Json(nullptr);
+}
+
 Json sourceReadingToJson(const SourceReading& r) {
   Json out = Json::object();
   out["type"] = r.type;
@@ -32,7 +40,7 @@ Json sourceReadingToJson(const SourceReading& r) {
   out["front"] = numberList(r.front);
   out["back"] = numberList(r.back);
   out["hitIndex"] = r.hitIndex ? Json(*r.hitIndex) : Json(nullptr);
-  out["role"] = r.role ? Json(std::string(numberRoleInfo(*r.role).key)) : Json(nullptr);
+  out["role"] = roleKeyToJson(r.role);
   return out;
 }
 
@@ -61,7 +69,7 @@ Json hitStatusToJson(const HitStatus& status) {
   static constexpr const char* kKinds[] = {"miss", "role", "position"};
   Json out = Json::object();
   out["kind"] = kKinds[static_cast<int>(status.kind)];
-  out["role"] = status.role ? Json(std::string(numberRoleInfo(*status.role).key)) : Json(nullptr);
+  out["role"] = roleKeyToJson(status.role);
   out["position"] = status.kind == HitStatus::Kind::kPosition ? Json(status.position) : Json(nullptr);
   return out;
 }
@@ -119,13 +127,14 @@ Json hitWordingsToJson() {
   return {{"places", std::move(places)}, {"backSeparator", kBackSeparator}};
 }
 
-Json numberIndexToJson(const std::vector<NumberIndexEntry>& index, std::span<const Json> rows) {
+Json numberIndexToJson(const std::vector<NumberIndexEntry>& index, std::string_view sourceKey,
+                       const std::function<Json(std::size_t record)>& sourceValue) {
   Json out = Json::array();
   for (const auto& e : index) {
     Json sources = Json::array();
     for (const auto& s : e.sources) {
       Json source = Json::object();
-      source["row"] = s.record < rows.size() ? rows[s.record] : Json(nullptr);
+      source[std::string(sourceKey)] = sourceValue(s.record);
       source["role"] = numberRoleInfo(s.role).key;
       source["position"] = s.position;
       sources.push_back(std::move(source));
@@ -138,6 +147,11 @@ Json numberIndexToJson(const std::vector<NumberIndexEntry>& index, std::span<con
     out.push_back(std::move(entry));
   }
   return out;
+}
+
+Json numberIndexToJson(const std::vector<NumberIndexEntry>& index, std::span<const Json> rows) {
+  return numberIndexToJson(index, "row",
+                           [&](std::size_t record) { return record < rows.size() ? rows[record] : Json(nullptr); });
 }
 
 std::optional<int> shuOfJson(const Json& value) {

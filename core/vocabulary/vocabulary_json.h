@@ -6,8 +6,10 @@
 //     {"type":"澳术","draw":"澳术平码 05","numbers":[5],"front":[5],"back":[],"hitIndex":0,"role":"flat"}
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "core/common/json.h"
@@ -16,6 +18,10 @@
 #include "core/vocabulary/source_reading.h"
 
 namespace veydra::core::vocabulary {
+
+// The key of a type ("aomen") or of a role ("flat"), or null for none.
+Json typeKeyToJson(const std::optional<LotteryType>& type);
+Json roleKeyToJson(const std::optional<NumberRole>& role);
 
 Json sourceReadingToJson(const SourceReading& reading);
 Json sourceReadingToJson(const std::optional<SourceReading>& reading);  // null for none
@@ -37,8 +43,11 @@ Json drawnNumbersToJson(const std::vector<DrawnNumber>& numbers);
 // "roleTitle", "position", "positionTitle"}, …}, "backSeparator": "---"}.
 Json hitWordingsToJson();
 
-// {type, role, number, sources: [{row, role, position}]} per entry, where row
-// is rows[source.record] as given, so the caller gets its own rows back.
+// {type, role, number, sources: [{<sourceKey>, role, position}]} per entry,
+// where the source's own member is sourceValue(source.record).
+Json numberIndexToJson(const std::vector<NumberIndexEntry>& index, std::string_view sourceKey,
+                       const std::function<Json(std::size_t record)>& sourceValue);
+// The same with row: rows[source.record] as given, so the caller gets its own rows back.
 Json numberIndexToJson(const std::vector<NumberIndexEntry>& index, std::span<const Json> rows);
 
 // The record number of a JSON value: an integer-valued number, else none
