@@ -2,8 +2,6 @@
 // table that the generic runner (fixtures.test.ts) checks as whole answers:
 // the wrappers must give the same answers through their own paths (packed
 // rows, JSON.parse values, the refused-save form).
-import { readFileSync } from 'node:fs';
-import { fileURLToPath } from 'node:url';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { callCore, loadCore } from './index';
 import {
@@ -16,6 +14,7 @@ import {
   storeReading,
   validateContent,
 } from './records';
+import { fixtureTable } from './testing/fixture_cases';
 
 type Row = Record<string, any>;
 interface Case {
@@ -25,9 +24,7 @@ interface Case {
   note: string;
   tz?: string;
 }
-const cases: Case[] = JSON.parse(
-  readFileSync(fileURLToPath(new URL('../../core/tests/fixtures/records.json', import.meta.url)), 'utf8'),
-).cases;
+const cases = fixtureTable<{ cases: Case[] }>('records.json').cases;
 const casesOf = (op: string) => cases.filter((c) => c.op === op);
 const errorOf = (c: Case) => (c.expected.ok ? '' : c.expected.error);
 const repeated = (v: unknown) =>

@@ -1,5 +1,6 @@
 // Record rules from the core: validation, order, the store document envelope
 // and the load decision shared with the host's repair tool.
+import { coreConstant } from './constant';
 import { callCore, coreModule, CoreError, valueOf } from './index';
 
 export type ContentCheck = 'ok' | 'empty' | 'too-long';
@@ -21,8 +22,7 @@ export interface RecordMessages {
   storeFileLabel: string;
   storeBackupLabel: string;
 }
-let messages: RecordMessages | null = null;
-export const recordMessages = (): RecordMessages => (messages ??= callCore<RecordMessages>('recordMessages'));
+export const recordMessages = coreConstant<RecordMessages>('recordMessages');
 
 /** Ids of the given rows in the standard order (newest first). */
 export const sortRecordIds = (records: readonly object[]): string[] => callCore('sortRecordIds', { records });
@@ -155,9 +155,8 @@ export interface SampleRecord {
   content: string;
   shu: number;
 }
-let samples: SampleRecord[] | null = null;
 /** The nine first-run sample observations, in order. */
-export const sampleRecords = (): SampleRecord[] => (samples ??= callCore<SampleRecord[]>('sampleRecords'));
+export const sampleRecords = coreConstant<SampleRecord[]>('sampleRecords');
 
 /** The stored rows of the samples, row i created i minutes before `nowMs`. */
 export const sampleRecordRows = (nowMs: number, ids: readonly string[]): Record<string, unknown>[] =>

@@ -1,6 +1,4 @@
 // The WebAssembly search against the table the native suite reads.
-import { readFileSync } from 'node:fs';
-import { fileURLToPath } from 'node:url';
 import { beforeAll, describe, expect, it } from 'vitest';
 import { coreModule, loadCore } from './index';
 import { liveOrder } from './records';
@@ -12,9 +10,10 @@ import {
   type ViewAnswer,
   type ViewRequest,
 } from './search';
+import { fixtureTable } from './testing/fixture_cases';
 
 type Row = Record<string, any>;
-const table = JSON.parse(readFileSync(fileURLToPath(new URL('../../core/tests/fixtures/search.json', import.meta.url)), 'utf8'));
+const table = fixtureTable<Row>('search.json');
 
 beforeAll(loadCore);
 

@@ -9,6 +9,7 @@
 //   v.rows[0].tier === 2; records[v.rows[0].i].id === v.rows[0].id
 //   records[index.put(edited)] = edited;             // answers follow at once
 //   index.dispose();                                  // frees the core's copy
+import { coreConstant } from './constant';
 import { callCore, coreModule, valueOf } from './index';
 import { packRows } from './records';
 import type { DrawnNumber, HitStatus, LotteryTypeKey, NumberRoleKey } from './vocabulary';
@@ -218,6 +219,6 @@ export function createRecordIndex(records: readonly object[]): RecordIndex {
   };
 }
 
-let texts: { tierHeadings: string[] } | null = null;
+const searchTexts = coreConstant<{ tierHeadings: string[] }>('searchTexts');
 /** The heading of each tier's group of hits, tier 1 first. */
-export const tierHeadings = (): string[] => (texts ??= callCore<{ tierHeadings: string[] }>('searchTexts')).tierHeadings;
+export const tierHeadings = (): string[] => searchTexts().tierHeadings;

@@ -1,7 +1,5 @@
 // The WebAssembly core against the vocabulary fixture table the native suite
 // reads; rows with time zones run once per zone, with TZ set before the call.
-import { readFileSync } from 'node:fs';
-import { fileURLToPath } from 'node:url';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { callCore, loadCore } from './index';
 import {
@@ -30,11 +28,10 @@ import {
   type LotteryTypeKey,
   type NumberRoleKey,
 } from './vocabulary';
+import { fixtureTable } from './testing/fixture_cases';
 
 type Row = Record<string, any>;
-const fixture = JSON.parse(
-  readFileSync(fileURLToPath(new URL('../../core/tests/fixtures/vocabulary.json', import.meta.url)), 'utf8'),
-);
+const fixture = fixtureTable<Row>('vocabulary.json');
 const sourceOf = (row: Row): string | null =>
   row.sourceParts ? row.sourceParts.map(([text, times]: [string, number]) => text.repeat(times)).join('') : row.source;
 

@@ -5,6 +5,7 @@
 //   parseSource('澳术平码 05', 5);  // { type: '澳术', draw: '澳术平码 05', …, hitIndex: 0, role: 'flat' }
 //   pad2(5);                         // '05'
 //   parseFormDate('2026-12-06');     // '2026-12-06T12:00:00.000Z'
+import { coreConstant } from './constant';
 import { callCore } from './index';
 
 export type LotteryTypeKey = 'aomen' | 'hk' | 'fc' | 'dlt';
@@ -126,19 +127,13 @@ export interface FormDateParts {
   time: string;
 }
 
-// The tables never change during a run; one crossing each is enough.
-function once<T>(name: string): () => T {
-  let value: T | undefined;
-  return () => (value ??= callCore<T>(name));
-}
-
-export const lotteryTypes = once<LotteryType[]>('lotteryTypes');
-export const numberRoles = once<NumberRole[]>('numberRoles');
-export const typeFilterChoices = once<TypeFilterChoice[]>('typeFilterChoices');
-export const roleFilterChoices = once<RoleFilterChoice[]>('roleFilterChoices');
-export const trigramSymbols = once<{ symbol: string; lines: TrigramLines }[]>('trigramSymbols');
-export const trigramRing = once<TrigramRingPlace[]>('trigramRing');
-export const trigramCells = once<TrigramCell[]>('trigramCells');
+export const lotteryTypes = coreConstant<LotteryType[]>('lotteryTypes');
+export const numberRoles = coreConstant<NumberRole[]>('numberRoles');
+export const typeFilterChoices = coreConstant<TypeFilterChoice[]>('typeFilterChoices');
+export const roleFilterChoices = coreConstant<RoleFilterChoice[]>('roleFilterChoices');
+export const trigramSymbols = coreConstant<{ symbol: string; lines: TrigramLines }[]>('trigramSymbols');
+export const trigramRing = coreConstant<TrigramRingPlace[]>('trigramRing');
+export const trigramCells = coreConstant<TrigramCell[]>('trigramCells');
 
 /** The table row of a type key; undefined for anything else. */
 export const lotteryTypeOf = (key: string): LotteryType | undefined => lotteryTypes().find((t) => t.key === key);
@@ -151,7 +146,7 @@ export const trigramLines = (symbol: string): TrigramLines => callCore('trigramL
 /** A type key for a key, label or place name ("澳门"); null for any other text. */
 export const typeKeyOf = (text: unknown): LotteryTypeKey | null => callCore('typeKeyOf', { text: text ?? null });
 
-const sourceReadUnits = once<number>('sourceReadUnits');
+const sourceReadUnits = coreConstant<number>('sourceReadUnits');
 
 /**
  * Reads the first 120 UTF-16 units of `source` against the record's `shu`.
@@ -170,7 +165,7 @@ export const readingRole = (reading: SourceReading | null | undefined): NumberRo
 export const hitStatus = (reading: SourceReading | null | undefined): HitStatus =>
   callCore('hitStatus', { reading: reading ?? null });
 
-const hitWordings = once<{ places: Record<HitPlace, HitWording>; backSeparator: string }>('hitWordings');
+const hitWordings = coreConstant<{ places: Record<HitPlace, HitWording>; backSeparator: string }>('hitWordings');
 
 /** What stands between the last front and the first back number. */
 export const backSeparator = (): string => hitWordings().backSeparator;

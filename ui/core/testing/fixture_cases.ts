@@ -14,9 +14,14 @@ export interface FixtureCase {
 
 const folder = new URL('../../../core/tests/fixtures/', import.meta.url);
 
+/** One table as written, for the tests that read its other lists too. */
+export function fixtureTable<T = Record<string, unknown>>(name: string): T {
+  return JSON.parse(readFileSync(fileURLToPath(new URL(name, folder)), 'utf8')) as T;
+}
+
 /** The cases of one table, or null for a file without a `cases` list. */
 export function fixtureCases(name: string): FixtureCase[] | null {
-  const table = JSON.parse(readFileSync(fileURLToPath(new URL(name, folder)), 'utf8'));
+  const table = fixtureTable<{ cases?: unknown }>(name);
   return Array.isArray(table?.cases) ? (table.cases as FixtureCase[]) : null;
 }
 
