@@ -46,6 +46,8 @@ std::string sizeText(long long bytes) {
   return buffer;
 }
 
+FileReport describeStore(core::Json& value, FileReport& r, Io& io);
+
 // Reads one file as the program's start-up does: the host's strict UTF-8 read
 // (its error text is what the program would see), then JSON and the envelope.
 FileReport examine(const fs::path& path, std::string_view label, std::string_view title, Io& io) {
@@ -74,7 +76,14 @@ FileReport examine(const fs::path& path, std::string_view label, std::string_vie
     return r;
   }
   // The program's own reading of the file; the lines below only explain it.
-  r.reading = core::records::readStoreFile(read.text, label);
+  // A good file is valid JSON within the nesting limit, so its value is the
+  // one read here; only a file that is not good is read again to say why.
+  core::Json value;
+  r.reading = core::records::readStoreFile(read.text, label, &value);
+  if (r.reading.state == FileState::kGood) {
+    io.out << "  JSON：有效\n";
+    return describeStore(value, r, io);
+  }
   if (std::string problem = core::jsonTextProblem(read.text); !problem.empty()) {
     io.out << "  JSON：无效。" << problem << '\n';
     if (read.text.rfind("\xEF\xBB\xBF", 0) == 0)
@@ -89,7 +98,7 @@ FileReport examine(const fs::path& path, std::string_view label, std::string_vie
     io.out << "  数据格式：内容嵌套超过 " << core::records::kStoreMaxDepth << " 层，程序读不了\n";
     return r;
   }
-  core::Json value = std::move(*parsed);
+  value = std::move(*parsed);
   if (r.reading.state == FileState::kNewer) {
     io.out << "  数据格式：更新版本的Veydra写的数据文件（version " << core::toCompactJson(value["version"]) << "）\n";
     return r;
@@ -104,6 +113,11 @@ FileReport examine(const fs::path& path, std::string_view label, std::string_vie
     io.out << "  数据格式：不是Veydra的桌面数据文件（" << why << "）\n";
     return r;
   }
+  return describeStore(value, r, io);
+}
+
+// The lines of a store document `value`, which readStoreFile judged good.
+FileReport describeStore(core::Json& value, FileReport& r, Io& io) {
   for (const auto& row : value["records"]) {
     ++r.records;
     if (core::records::isTombstoneRow(row)) ++r.tombstones;
