@@ -2,6 +2,7 @@
 
 #include <simdjson.h>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <iterator>
@@ -177,12 +178,18 @@ enum class Key {
   kOther
 };
 constexpr std::size_t kKnownKeys = std::size(core::records::kRecordKeys);
+// The same keys with their lengths, measured once.
+const std::array<std::string_view, kKnownKeys> kKeyTexts = [] {
+  std::array<std::string_view, kKnownKeys> out;
+  for (std::size_t k = 0; k < kKnownKeys; ++k) out[k] = core::records::kRecordKeys[k];
+  return out;
+}();
 // In the order of kRecordKeys.
 static_assert(kKnownKeys == static_cast<std::size_t>(Key::kOther));
 
 Key knownKey(std::string_view key) {
   for (std::size_t k = 0; k < kKnownKeys; ++k)
-    if (key == core::records::kRecordKeys[k]) return static_cast<Key>(k);
+    if (key == kKeyTexts[k]) return static_cast<Key>(k);
   return Key::kOther;
 }
 
@@ -241,10 +248,10 @@ void readRecord(od::value row, SeenKeys& seen, RowFields fields, Record& r) {
     od::field field = take(std::move(item));
     std::string_view key;
     Key known;
-    if (next < kKnownKeys && field.key().unsafe_is_equal(core::records::kRecordKeys[next])) {
+    if (next < kKnownKeys && field.key().unsafe_is_equal(kKeyTexts[next])) {
       // The key after the last one, as written without escapes: the usual case.
       known = static_cast<Key>(next);
-      key = core::records::kRecordKeys[next];
+      key = kKeyTexts[next];
     } else {
       key = keyOf(field);
       known = knownKey(key);
