@@ -72,5 +72,10 @@ echo "== the desktop program: cold start, memory, idle, saves in the real window
 own_lines <"$out/host.log"
 
 echo
+echo "== parts: the bridge's round trips (5 MB each way) in the real window"
+xvfb-run -a -s "-screen 0 1280x840x24" dbus-run-session -- \
+  node host/testing/bridge_bench.mjs build/host/veydra-automation 2>/dev/null || echo "(the bridge bench failed)"
+
+echo
 echo "== summary ($(($(date +%s) - started)) s; figures in $figures)"
 node host/bench/summary.mjs "$figures"

@@ -7,7 +7,7 @@
 //
 //   veydra_paint_watch [--quiet-ms 1500] [--timeout-ms 60000] [--min-pixels 400]
 //                      [--settle-ms 1000] [--idle-ms 5000] [--scroll X,Y,TURNS]
-//                      [--final picture.ppm] -- program [arguments...]
+//                      [--final picture.ppm] [--pictures folder] -- program [arguments...]
 //
 // A change of the screen counts when more than --min-pixels pixels differ from
 // the last picture that counted, so a blinking caret is no change. The watch
@@ -26,6 +26,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -51,6 +52,7 @@ struct Options {
   int idleMs = 5000;
   int scrollX = -1, scrollY = -1, scrollTurns = 0;
   std::string finalPicture;
+  std::string pictures;  // a folder: every change that counted, as change-N-MS.ppm
   std::vector<char*> command;
 };
 
@@ -78,6 +80,7 @@ Options parse(int argc, char** argv) {
     else if (a == "--settle-ms") o.settleMs = std::stoi(value("--settle-ms"));
     else if (a == "--idle-ms") o.idleMs = std::stoi(value("--idle-ms"));
     else if (a == "--final") o.finalPicture = value("--final");
+    else if (a == "--pictures") o.pictures = value("--pictures");
     else if (a == "--scroll") {
       if (std::sscanf(value("--scroll").c_str(), "%d,%d,%d", &o.scrollX, &o.scrollY, &o.scrollTurns) != 3)
         fail("--scroll takes X,Y,TURNS");
@@ -137,11 +140,49 @@ std::map<int, ProcStat> tree(int root) {
   return mine;
 }
 
-long pssKb(int pid) {
+// Pss of one process, and its parts: anonymous memory (heaps) and mapped files (code, fonts).
+struct Pss {
+  long total = 0, anon = 0, file = 0;
+};
+
+Pss pssOf(int pid) {
   std::ifstream f("/proc/" + std::to_string(pid) + "/smaps_rollup");
-  for (std::string line; std::getline(f, line);)
-    if (line.rfind("Pss:", 0) == 0) return std::atol(line.c_str() + 4);
-  return 0;
+  Pss p;
+  for (std::string line; std::getline(f, line);) {
+    if (line.rfind("Pss:", 0) == 0) p.total = std::atol(line.c_str() + 4);
+    else if (line.rfind("Pss_Anon:", 0) == 0) p.anon = std::atol(line.c_str() + 9);
+    else if (line.rfind("Pss_File:", 0) == 0) p.file = std::atol(line.c_str() + 9);
+  }
+  return p;
+}
+
+struct Mapping {
+  long sizeKb = 0, pssKb = 0;
+  std::string name;
+};
+
+// The mappings of one process holding the most Pss: which heap or file it is.
+std::vector<Mapping> largestMappings(int pid, size_t n) {
+  std::ifstream f("/proc/" + std::to_string(pid) + "/smaps");
+  std::vector<Mapping> all;
+  for (std::string line; std::getline(f, line);) {
+    unsigned long lo = 0, hi = 0;
+    char perms[8] = {};
+    int nameAt = 0;
+    if (std::sscanf(line.c_str(), "%lx-%lx %7s %*s %*s %*s %n", &lo, &hi, perms, &nameAt) >= 3 && nameAt > 0 &&
+        line.find(':') != 0 && std::isxdigit(static_cast<unsigned char>(line[0])) && line.find('-') < 17) {
+      Mapping m;
+      m.sizeKb = static_cast<long>((hi - lo) / 1024);
+      m.name = nameAt < static_cast<int>(line.size()) ? line.substr(nameAt) : "[anon]";
+      if (m.name.empty()) m.name = "[anon]";
+      all.push_back(m);
+    } else if (!all.empty() && line.rfind("Pss:", 0) == 0) {
+      all.back().pssKb = std::atol(line.c_str() + 4);
+    }
+  }
+  std::sort(all.begin(), all.end(), [](const Mapping& a, const Mapping& b) { return a.pssKb > b.pssKb; });
+  if (all.size() > n) all.resize(n);
+  return all;
 }
 
 std::string jsonText(const std::string& s) {
@@ -254,6 +295,7 @@ struct Watch {
   int repaints = 0;             // drawing seen at all, counted or not
   bool timedOut = false;
   bool ended = false;  // the program ended by itself
+  std::string pictures;
 };
 
 double msSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
@@ -279,6 +321,10 @@ void watchUntilQuiet(ScreenWatch& s, Watch& w, int child, Clock::time_point t0, 
     ++w.repaints;
     auto picture = s.capture();
     if (differing(picture, w.last) > minPixels) {
+      if (!w.pictures.empty())
+        s.writePpm(w.pictures + "/change-" + std::to_string(w.changes.size() + 1) + "-" +
+                       std::to_string(static_cast<int>(at)) + ".ppm",
+                   picture);
       w.changes.push_back(at);
       w.last = std::move(picture);
       lastChange = at;
@@ -324,11 +370,17 @@ std::string memoryJson(int root, long* total) {
   *total = 0;
   bool first = true;
   for (const auto& [pid, p] : tree(root)) {
-    long kb = pssKb(pid);
-    *total += kb;
+    Pss kb = pssOf(pid);
+    *total += kb.total;
     if (!first) parts += ',';
     first = false;
-    parts += "{\"comm\":" + jsonText(p.comm) + ",\"pss_kb\":" + std::to_string(kb) + "}";
+    std::string largest = "[";
+    for (const auto& m : largestMappings(pid, 4))
+      largest += (largest.size() > 1 ? "," : "") + std::string("{\"name\":") + jsonText(m.name) +
+                 ",\"size_kb\":" + std::to_string(m.sizeKb) + ",\"pss_kb\":" + std::to_string(m.pssKb) + "}";
+    parts += "{\"comm\":" + jsonText(p.comm) + ",\"pss_kb\":" + std::to_string(kb.total) +
+             ",\"anon_kb\":" + std::to_string(kb.anon) + ",\"file_kb\":" + std::to_string(kb.file) +
+             ",\"largest\":" + largest + "]}";
   }
   return parts + "]";
 }
@@ -340,6 +392,7 @@ int main(int argc, char** argv) {
   ScreenWatch s;
   s.open();
   Watch w;
+  w.pictures = o.pictures;
   w.last = s.capture();
   while (s.waitForDamage(0)) {
   }

@@ -134,3 +134,13 @@ for (const r of rows) {
 }
 const missed = rows.filter((r) => r.verdict === 'MISS').length;
 console.log(`\n${rows.length} figures, ${missed} miss their goal.`);
+
+// The parts the benches also noted, for where a line's time goes.
+const parts = figures.filter((f) => f.component || f.name === 'save_store JSON check alone');
+if (parts.length) {
+  console.log('\nparts (median):');
+  for (const f of parts) {
+    const unit = f.name.includes(' s ') ? ' s' : ' ms';
+    console.log(`  ${String(f.count).padStart(6)}  ${f.name.padEnd(64)} ${ms(f.median)}${unit}`);
+  }
+}

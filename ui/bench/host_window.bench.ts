@@ -17,7 +17,8 @@
 // Needs a display and a session bus; scripts/bench.sh runs it as
 //   xvfb-run -a -s "-screen 0 1280x840x24" dbus-run-session -- \
 //     npx vitest bench --run --config bench/vitest.bench.config.ts bench/host_window.bench.ts   (from ui/)
-// with VEYDRA_BENCH_COUNTS, VEYDRA_BENCH_RUNS and VEYDRA_BENCH_OUT (JSON lines).
+// with VEYDRA_BENCH_COUNTS, VEYDRA_BENCH_RUNS and VEYDRA_BENCH_OUT (JSON lines);
+// VEYDRA_BENCH_PICTURES=folder keeps the screen of each change of one more start.
 import { execFileSync, spawnSync } from 'node:child_process';
 import {
   appendFileSync,
@@ -54,6 +55,8 @@ for (const [name, path] of Object.entries(tools))
 
 const counts = (process.env.VEYDRA_BENCH_COUNTS ?? '1000,4189,5000,20000,100000').split(',').map(Number);
 const runs = Number(process.env.VEYDRA_BENCH_RUNS ?? 5);
+// Starts with the idle figures take about 17 s each; fewer of them.
+const idleRuns = Math.max(1, Math.round(runs / 2));
 const out = process.env.VEYDRA_BENCH_OUT;
 const homes: string[] = [];
 const lines: string[] = [];
@@ -118,39 +121,60 @@ interface Watched {
   pss_after_scroll_kb?: number;
 }
 
-/** One start of `program` under the watcher; with `idle`, the idle figures too. */
-function watched(program: string, dataHome: string, idle: boolean, picture?: string): Watched {
+interface Start {
+  /** Also the idle figures (about 17 s more). */
+  idle?: boolean;
+  /** Where to keep the last picture of the screen. */
+  final?: string;
+  /** A folder for the picture of every change of the screen. */
+  pictures?: string;
+  env?: Record<string, string>;
+}
+
+/** One start of `program` under the watcher. */
+function watched(program: string, dataHome: string, { idle, final, pictures, env }: Start = {}): Watched {
   const args = ['--quiet-ms', '1500', '--timeout-ms', '120000'];
   if (idle) args.push('--settle-ms', '1000', '--idle-ms', '5000', '--scroll', '640,560,6');
   else args.push('--settle-ms', '0', '--idle-ms', '0');
-  if (picture) args.push('--final', picture);
+  if (final) args.push('--final', final);
+  if (pictures) args.push('--pictures', pictures);
   const text = execFileSync(tools.watch, [...args, '--', program], {
-    env: { ...process.env, XDG_DATA_HOME: dataHome, TZ: 'UTC' },
+    env: { ...process.env, XDG_DATA_HOME: dataHome, TZ: 'UTC', ...(env ?? {}) },
     encoding: 'utf8',
     stdio: ['ignore', 'pipe', 'ignore'],
     timeout: 300_000,
   });
-  const w = JSON.parse(text) as Watched;
+  // Services the session starts for the program (the accessibility bus) may write there too.
+  const last =
+    text
+      .trim()
+      .split('\n')
+      .findLast((l) => l.startsWith('{')) ?? text;
+  const w = JSON.parse(last) as Watched;
   if (w.painted_ms === null || w.timed_out || w.ended) throw new Error(`${program} did not settle: ${text.slice(0, 300)}`);
   return w;
 }
 
-// In the page: the host's save_store of the whole document, once.
-const saveOnce = `
+// In the page: the host's save_store of the whole document, three times in a
+// row timed whole (the web view's clock ticks in whole milliseconds).
+const saveThrice = `
   const done = arguments[arguments.length - 1];
   (async () => {
     const host = window.__veydraHost;
     window.__benchDoc ??= (await host.invoke('load_store', {})).value;
     const t = performance.now();
-    const answer = await host.invoke('save_store', { json: window.__benchDoc });
-    if (!answer.ok) throw new Error(answer.error);
-    return performance.now() - t;
+    for (let i = 0; i < 3; i++) {
+      const answer = await host.invoke('save_store', { json: window.__benchDoc });
+      if (!answer.ok) throw new Error(answer.error);
+    }
+    return (performance.now() - t) / 3;
   })().then(done, (e) => done(String(e && e.message)));`;
 
 // In the page: open row `k` of the table in the drawer, edit it, change its
-// text, then time the click on "保存" until the frame after the drawer shows
-// the new text.
-const saveRow = `
+// text, mark the "保存" button and start a clock on its next click, which
+// stops at the frame after the drawer shows the new text. The click itself
+// comes from the driver, as a pointer event of the window.
+const prepareSave = `
   const [k, content, done] = arguments;
   const until = (what, test) => new Promise((ok, no) => {
     const t0 = performance.now();
@@ -167,7 +191,9 @@ const saveRow = `
     field.dispatchEvent(new Event('input', { bubbles: true }));
     const save = await until('save button', () => named(document.querySelector('.pc__dialog'), '保存'));
     await new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0)));
-    return await new Promise((ok, no) => {
+    document.querySelectorAll('[data-bench-save]').forEach((b) => b.removeAttribute('data-bench-save'));
+    save.setAttribute('data-bench-save', '');
+    window.__benchSave = new Promise((ok, no) => {
       setTimeout(() => no(new Error('drawer did not show the saved text')), 60000);
       save.addEventListener('click', (e) => {
         const t0 = e.timeStamp;
@@ -179,13 +205,27 @@ const saveRow = `
         });
         frame();
       }, { once: true, capture: true });
-      save.click();
     });
+    return true;
   })().then(done, (e) => done(String(e && e.message)));`;
 
+const savedMs = `
+  const done = arguments[arguments.length - 1];
+  window.__benchSave.then(done, (e) => done(String(e && e.message)));`;
+
+// In the page: once the first row is there, the start-up's milestones (ms
+// from the navigation): where the page's part of a cold start goes.
 const waitForRows = `
   const done = arguments[arguments.length - 1];
-  const look = () => document.querySelector('.rtable tbody tr') ? done(true) : setTimeout(look, 20);
+  const look = () => {
+    if (!document.querySelector('.rtable tbody tr')) return setTimeout(look, 5);
+    const rows = performance.now();
+    const at = (name) => performance.getEntriesByName(name)[0]?.startTime ?? null;
+    const nav = performance.getEntriesByType('navigation')[0];
+    const paint = performance.getEntriesByType('paint').find((p) => p.name === 'first-contentful-paint');
+    done({ 'document loaded': nav ? nav.domContentLoadedEventEnd : null, 'first paint': paint ? paint.startTime : null,
+           'store answered': at('veydra:store-ready'), 'frame shown': at('veydra:frame'), 'rows seen': rows });
+  };
   look();`;
 
 async function inRealWindow(count: number, home: string, bytes: Buffer) {
@@ -196,13 +236,14 @@ async function inRealWindow(count: number, home: string, bytes: Buffer) {
     localStorage: await seedingDoneMarkers(),
   });
   try {
-    await host.executeAsync(waitForRows);
+    const marks = (await host.executeAsync(waitForRows)) as Record<string, number>;
+    for (const [name, at] of Object.entries(marks)) note(count, `start-up in the page, ${name}`, [at], { component: true });
     const dir = join(home, 'com.orvane.veydra');
     const bridge: number[] = [];
     const raw: number[] = [];
     for (let k = 0; k < runs; k++) {
       raw.push(rawWriteMs(dir, bytes));
-      const ms = await host.executeAsync(saveOnce);
+      const ms = await host.executeAsync(saveThrice);
       if (typeof ms !== 'number') throw new Error(String(ms));
       bridge.push(ms);
     }
@@ -210,7 +251,10 @@ async function inRealWindow(count: number, home: string, bytes: Buffer) {
     const clicks: number[] = [];
     for (let k = 0; k < Math.min(runs, 3); k++) {
       raw.push(rawWriteMs(dir, bytes));
-      const ms = await host.executeAsync(saveRow, k, `改过的第 ${k} 条：两只白鹭飞走`);
+      const ready = await host.executeAsync(prepareSave, k, `改过的第 ${k} 条：两只白鹭飞走`);
+      if (ready !== true) throw new Error(String(ready));
+      await host.click('[data-bench-save]');
+      const ms = await host.executeAsync(savedMs);
       if (typeof ms !== 'number') throw new Error(String(ms));
       clicks.push(ms);
     }
@@ -226,37 +270,62 @@ function coldStarts(count: number, home: string, blankHome: string) {
   const store = join(home, 'com.orvane.veydra', 'store.json');
   const written = statSync(store).mtimeMs;
   // The first start of each fills the disk cache and the web view's caches.
-  watched(tools.blank, blankHome, false);
-  watched(tools.host, home, false, out ? out.replace(/\.jsonl$/, `-${count}.ppm`) : undefined);
+  watched(tools.blank, blankHome);
+  watched(tools.host, home, { final: out?.replace(/\.jsonl$/, `-${count}.ppm`) });
   const blank: number[] = [];
   const host: number[] = [];
   const screens: number[][] = [];
   for (let k = 0; k < runs; k++) {
-    blank.push(watched(tools.blank, blankHome, false).painted_ms!);
-    const w = watched(tools.host, home, false);
+    blank.push(watched(tools.blank, blankHome).painted_ms!);
+    const w = watched(tools.host, home);
     host.push(w.painted_ms!);
     screens.push(w.changes_ms.map(Math.round));
+  }
+  // To look at what each change of the screen was: one more start, its pictures kept.
+  const pictures = process.env.VEYDRA_BENCH_PICTURES;
+  if (pictures) {
+    mkdirSync(join(pictures, String(count)), { recursive: true });
+    watched(tools.host, home, { pictures: join(pictures, String(count)) });
   }
   note(count, 'cold start, blank window', blank);
   // Every change of the screen of each start: window shown, frame, rows.
   note(count, 'cold start, veydra to rows painted', host, { changes_ms: screens });
-  const b = watched(tools.blank, blankHome, true);
-  const h = watched(tools.host, home, true);
-  for (const [name, w] of [
-    ['blank window', b],
-    ['veydra', h],
-  ] as const) {
-    note(count, `idle memory (Pss MB), ${name}`, [w.pss_kb! / 1024], { processes: w.processes });
-    note(count, `idle CPU s over 5 s after paint, ${name}`, [w.idle_cpu_s!], {
-      repaints: w.idle_repaints,
-      changed_box: w.idle_changed_box,
-    });
-    note(count, `idle CPU s over 5 s after scroll, ${name}`, [w.scroll_idle_cpu_s!], {
-      repaints: w.scroll_idle_repaints,
-      changed_box: w.scroll_idle_changed_box,
-      scroll_changes: w.scroll_changes,
-    });
+  const idle: Record<'blank window' | 'veydra', Watched[]> = { 'blank window': [], veydra: [] };
+  for (let k = 0; k < idleRuns; k++) {
+    idle['blank window'].push(watched(tools.blank, blankHome, { idle: true }));
+    idle.veydra.push(watched(tools.host, home, { idle: true }));
   }
+  for (const [name, ws] of Object.entries(idle)) {
+    const last = ws[ws.length - 1];
+    note(
+      count,
+      `idle memory (Pss MB), ${name}`,
+      ws.map((w) => w.pss_kb! / 1024),
+      { processes: last.processes },
+    );
+    note(
+      count,
+      `idle CPU s over 5 s after paint, ${name}`,
+      ws.map((w) => w.idle_cpu_s!),
+      { repaints: last.idle_repaints, changed_box: last.idle_changed_box },
+    );
+    note(
+      count,
+      `idle CPU s over 5 s after scroll, ${name}`,
+      ws.map((w) => w.scroll_idle_cpu_s!),
+      { repaints: last.scroll_idle_repaints, changed_box: last.scroll_idle_changed_box, scroll_changes: last.scroll_changes },
+    );
+  }
+  // Where idle time goes: the same start with GTK's overlay scrollbars off.
+  const plainBars = watched(tools.host, home, { idle: true, env: { GTK_OVERLAY_SCROLLING: '0' } });
+  note(count, 'idle CPU s over 5 s after paint, veydra, GTK_OVERLAY_SCROLLING=0', [plainBars.idle_cpu_s!], {
+    component: true,
+    repaints: plainBars.idle_repaints,
+  });
+  note(count, 'idle CPU s over 5 s after scroll, veydra, GTK_OVERLAY_SCROLLING=0', [plainBars.scroll_idle_cpu_s!], {
+    component: true,
+    repaints: plainBars.scroll_idle_repaints,
+  });
   // Seeding or a repair would have rewritten the store: the start measured would not be a plain one.
   if (statSync(store).mtimeMs !== written) throw new Error(`veydra rewrote ${store} at start-up`);
 }

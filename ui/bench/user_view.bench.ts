@@ -43,7 +43,9 @@ afterAll(() => {
     console.log(
       `  ${count.padStart(6)}  ${name.padEnd(40)} median ${line.median.toFixed(1)}, p95 ${line.p95.toFixed(1)}  (${xs.length})`,
     );
-    if (out) appendFileSync(out, JSON.stringify({ source: 'chromium', ...line }) + '\n');
+    // The stand-in bridge's part of a save is one of the parts behind the real window's figure.
+    const component = name.includes('stand-in') || undefined;
+    if (out) appendFileSync(out, JSON.stringify({ source: 'chromium', ...line, component }) + '\n');
   }
 });
 
