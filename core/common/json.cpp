@@ -119,6 +119,13 @@ std::string toCompactJson(const Json& value) {
   return out;
 }
 
+std::optional<std::string> textMember(const Json& object, const char* key) {
+  if (!object.is_object()) return std::nullopt;
+  auto it = object.find(key);
+  if (it == object.end() || !it->is_string()) return std::nullopt;
+  return it->get<std::string>();
+}
+
 std::size_t jsonNestingDepth(std::string_view text) {
   std::size_t depth = 0, deepest = 0;
   bool inString = false;

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <string_view>
 
 namespace veydra::core {
 
@@ -32,5 +34,15 @@ std::optional<Json> parseJson(std::string_view text, std::string* error = nullpt
 
 // The deepest nesting of arrays and objects in a JSON text (strings skipped).
 std::size_t jsonNestingDepth(std::string_view text);
+
+// How the core writes an optional member: the value, or null for none.
+template <class T>
+Json valueOrNull(const std::optional<T>& value) {
+  return value ? Json(*value) : Json(nullptr);
+}
+
+// The member `key` of `object` when it is a text; nullopt when it is missing
+// or of another kind, or `object` is no object.
+std::optional<std::string> textMember(const Json& object, const char* key);
 
 }  // namespace veydra::core

@@ -61,5 +61,17 @@ TEST(CompactJson, ReadingWhatItWroteGivesTheSameValue) {
   EXPECT_EQ(*back, value);
 }
 
+// Stored rows and arguments are read leniently: anything but a text is no text.
+TEST(JsonMembers, ATextMemberIsATextOrNothing) {
+  const Json row = Json::parse(R"({"a":"鸟","b":5,"c":null,"d":["x"],"e":""})");
+  EXPECT_EQ(textMember(row, "a"), "鸟");
+  EXPECT_EQ(textMember(row, "e"), "");
+  for (const char* key : {"b", "c", "d", "missing"}) EXPECT_EQ(textMember(row, key), std::nullopt) << key;
+  EXPECT_EQ(textMember(Json::array({"a"}), "a"), std::nullopt);
+  EXPECT_EQ(textMember(Json("a"), "a"), std::nullopt);
+  EXPECT_EQ(valueOrNull(std::optional<int>(0)), Json(0));
+  EXPECT_EQ(valueOrNull(std::optional<std::string>()), Json(nullptr));
+}
+
 }  // namespace
 }  // namespace veydra::core

@@ -15,16 +15,7 @@ bool isKnown(const char* const (&keys)[N], const std::string& key) {
   return std::any_of(std::begin(keys), std::end(keys), [&](const char* k) { return key == k; });
 }
 
-std::string textOr(const Json& row, const char* key, std::string fallback = {}) {
-  auto it = row.find(key);
-  return it != row.end() && it->is_string() ? it->get<std::string>() : fallback;
-}
-
-std::optional<std::string> optionalText(const Json& row, const char* key) {
-  auto it = row.find(key);
-  if (it != row.end() && it->is_string()) return it->get<std::string>();
-  return std::nullopt;
-}
+std::string textOr(const Json& row, const char* key) { return textMember(row, key).value_or(""); }
 
 std::vector<std::string> textList(const Json& row, const char* key) {
   std::vector<std::string> out;
@@ -48,8 +39,6 @@ std::vector<ExtraField> extrasOf(const Json& row, const char* const (&keys)[N]) 
   }
   return out;
 }
-
-Json textOrNull(const std::optional<std::string>& v) { return v ? Json(*v) : Json(nullptr); }
 
 template <std::size_t N>
 Json writeWithExtras(const char* const (&keys)[N], const std::vector<ExtraField>& extra, const auto& valueOf) {
@@ -100,17 +89,17 @@ Record recordFromJson(const Json& row) {
   if (!row.is_object()) return r;
   r.id = textOr(row, "id");
   r.content = textOr(row, "content");
-  r.source = optionalText(row, "source");
+  r.source = textMember(row, "source");
   if (auto it = row.find("shu"); it != row.end()) r.shu = *it;
-  r.occurredAt = optionalText(row, "occurred_at");
+  r.occurredAt = textMember(row, "occurred_at");
   r.occurredPrecision = textOr(row, "occurred_precision") == "minute" ? "minute" : "day";
-  r.derivation = optionalText(row, "derivation");
+  r.derivation = textMember(row, "derivation");
   r.tagIds = textList(row, "tag_ids");
   r.symbolIds = textList(row, "symbol_ids");
   r.guaIds = textList(row, "gua_ids");
   r.createdAt = textOr(row, "created_at");
   r.updatedAt = textOr(row, "updated_at");
-  r.deletedAt = optionalText(row, "deleted_at");
+  r.deletedAt = textMember(row, "deleted_at");
   r.extra = extrasOf(row, kRecordKeys);
   return r;
 }
@@ -121,17 +110,17 @@ Json recordToJson(const Record& r) {
   return writeWithExtras(kRecordKeys, r.extra, [&](std::string_view key) -> Json {
     if (key == "id") return r.id;
     if (key == "content") return r.content;
-    if (key == "source") return textOrNull(r.source);
+    if (key == "source") return valueOrNull(r.source);
     if (key == "shu") return r.shu;
-    if (key == "occurred_at") return textOrNull(r.occurredAt);
+    if (key == "occurred_at") return valueOrNull(r.occurredAt);
     if (key == "occurred_precision") return r.occurredPrecision;
-    if (key == "derivation") return textOrNull(r.derivation);
+    if (key == "derivation") return valueOrNull(r.derivation);
     if (key == "tag_ids") return r.tagIds;
     if (key == "symbol_ids") return r.symbolIds;
     if (key == "gua_ids") return r.guaIds;
     if (key == "created_at") return r.createdAt;
     if (key == "updated_at") return r.updatedAt;
-    return textOrNull(r.deletedAt);
+    return valueOrNull(r.deletedAt);
   });
 }
 

@@ -7,12 +7,6 @@
 namespace veydra::core::records {
 namespace {
 
-std::optional<std::string> textOrNull(const Json& fields, const char* key) {
-  auto it = fields.find(key);
-  if (it != fields.end() && it->is_string()) return it->get<std::string>();
-  return std::nullopt;
-}
-
 // A list field the caller gave (not null), read as texts; nullopt otherwise.
 std::optional<std::vector<std::string>> givenList(const Json& fields, const char* key) {
   auto it = fields.find(key);
@@ -27,7 +21,7 @@ std::optional<std::vector<std::string>> givenList(const Json& fields, const char
 }  // namespace
 
 std::string recordFieldsError(const Json& fields) {
-  auto content = fields.is_object() ? textOrNull(fields, "content") : std::nullopt;
+  auto content = fields.is_object() ? textMember(fields, "content") : std::nullopt;
   switch (validateContent(content.value_or(""))) {
     case ContentCheck::kEmpty: return std::string(kMessageContentEmpty);
     case ContentCheck::kTooLong: return std::string(kMessageContentTooLong);
@@ -47,19 +41,19 @@ Result<Json> saveRecordRow(const Json& fields, const Json* existing, bool editin
     if (existing == nullptr || !existing->is_object()) return Result<Json>::failure(std::string(kMessageRecordMissing));
     row = recordFromJson(*existing);
     if (row.isDeleted()) return Result<Json>::failure(std::string(kMessageRecordMissing));
-    if (fields.contains("source")) row.source = textOrNull(fields, "source");
+    if (fields.contains("source")) row.source = textMember(fields, "source");
     // The form does not edit the derivation; a form that leaves it out must not wipe it.
-    if (fields.contains("derivation")) row.derivation = textOrNull(fields, "derivation");
+    if (fields.contains("derivation")) row.derivation = textMember(fields, "derivation");
   } else {
     row.id = newId;
     row.createdAt = nowIso;
-    row.source = textOrNull(fields, "source");
-    row.derivation = textOrNull(fields, "derivation");
+    row.source = textMember(fields, "source");
+    row.derivation = textMember(fields, "derivation");
   }
   row.content = trimJs(fields["content"].get<std::string>());
   row.shu = fields["shu"];
-  row.occurredAt = textOrNull(fields, "occurred_at");
-  row.occurredPrecision = textOrNull(fields, "occurred_precision") == "minute" ? "minute" : "day";
+  row.occurredAt = textMember(fields, "occurred_at");
+  row.occurredPrecision = textMember(fields, "occurred_precision") == "minute" ? "minute" : "day";
   if (auto v = givenList(fields, "tag_ids")) row.tagIds = std::move(*v);
   if (auto v = givenList(fields, "symbol_ids")) row.symbolIds = std::move(*v);
   if (auto v = givenList(fields, "gua_ids")) row.guaIds = std::move(*v);

@@ -82,7 +82,7 @@ void registerApi(ApiTable& t) {
   t["validateShu"] = [](const Json& a) { return Json(checkName(validateShu(requireArg(a, "value")))); };
   t["parseShu"] = [](const Json& a) {
     auto v = parseShu(requireArg(a, "value"));
-    return v ? Json(*v) : Json(nullptr);
+    return valueOrNull(v);
   };
   t["effectiveTime"] = [](const Json& a) {
     return Json(std::string(effectiveTime(recordFromJson(requireArg(a, "record")))));

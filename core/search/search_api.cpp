@@ -39,7 +39,7 @@ void registerApi(ApiTable& t) {
     auto keywords = splitKeywords(textArg(a, "keyword"));
     if (keywords.size() != 1) throw ApiArgumentError("keyword must be one keyword");
     auto tier = keywordTier(recordFromJson(requireArg(a, "record")), keywords.front());
-    return tier ? Json(*tier) : Json(nullptr);
+    return valueOrNull(tier);
   };
   t["searchRecords"] = [](const Json& a) {
     auto records = recordsArg(a);

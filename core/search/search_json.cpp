@@ -13,8 +13,6 @@ using vocabulary::kLotteryTypes;
 
 namespace {
 
-Json textOrNull(const std::optional<std::string>& v) { return v ? Json(*v) : Json(nullptr); }
-
 Json readingJson(const ReadingFacts& r) {
   return {{"type", r.type},
           {"typeKey", vocabulary::typeKeyToJson(r.typeKey)},
@@ -22,7 +20,7 @@ Json readingJson(const ReadingFacts& r) {
           {"form", r.roleForm ? "role" : "draw"},
           {"role", vocabulary::roleKeyToJson(r.role)},
           {"readingRole", vocabulary::roleKeyToJson(r.readingRole)},
-          {"hitIndex", r.hitIndex ? Json(*r.hitIndex) : Json(nullptr)},
+          {"hitIndex", valueOrNull(r.hitIndex)},
           {"status", vocabulary::hitStatusToJson(r.status)},
           {"drawn", vocabulary::drawnNumbersToJson(r.drawn)}};
 }
@@ -77,7 +75,7 @@ void to_json(Json& json, const View& v) {
   json["counts"] = v.counts;
   json["filteredCount"] = v.filteredCount;
   json["filteredDistinct"] = v.filteredDistinct;
-  json["filteredLatest"] = textOrNull(v.filteredLatest);
+  json["filteredLatest"] = valueOrNull(v.filteredLatest);
   json["query"] = !v.keywords.empty();
   json["keywords"] = v.keywords;
   if (v.tierCounts) {
@@ -96,7 +94,7 @@ void to_json(Json& json, const View& v) {
   }
   json["total"] = v.total;
   json["shownDistinct"] = v.shownDistinct;
-  json["shownLatest"] = textOrNull(v.shownLatest);
+  json["shownLatest"] = valueOrNull(v.shownLatest);
 }
 
 Json siblingLinksJson(const std::vector<SiblingLink>& links) {

@@ -46,13 +46,6 @@ long long wholeArg(const Json& a, const char* name) {
   throw ApiArgumentError(std::string("argument ") + name + " must be a whole number");
 }
 
-std::optional<std::string_view> optionalText(const Json& a, const char* name) {
-  if (!a.is_object()) return std::nullopt;
-  auto it = a.find(name);
-  if (it == a.end() || !it->is_string()) return std::nullopt;
-  return it->get_ref<const std::string&>();
-}
-
 Json linesJson(const TrigramLines& lines) { return Json::array({lines[0], lines[1], lines[2]}); }
 
 }  // namespace
@@ -89,7 +82,7 @@ void registerApi(ApiTable& t) {
     for (const auto& s : kTrigramSymbols) out.push_back({{"symbol", s.symbol}, {"lines", linesJson(s.lines)}});
     return out;
   };
-  t["trigramLines"] = [](const Json& a) { return linesJson(trigramLines(optionalText(a, "symbol").value_or(""))); };
+  t["trigramLines"] = [](const Json& a) { return linesJson(trigramLines(textMember(a, "symbol").value_or(""))); };
   t["trigramRing"] = [](const Json&) {
     Json out = Json::array();
     for (const auto& p : kTrigramRing)
@@ -105,7 +98,7 @@ void registerApi(ApiTable& t) {
   };
 
   t["typeKeyOf"] = [](const Json& a) {
-    auto text = optionalText(a, "text");
+    auto text = textMember(a, "text");
     auto type = text ? typeKeyOf(*text) : std::nullopt;
     return typeKeyToJson(type);
   };
@@ -114,7 +107,7 @@ void registerApi(ApiTable& t) {
   t["sourceReadUnits"] = [](const Json&) { return Json(kSourceReadUnits); };
   t["parseSource"] = [](const Json& a) {
     std::optional<int> shu = a.is_object() && a.contains("shu") ? shuOfJson(a["shu"]) : std::nullopt;
-    return sourceReadingToJson(parseSource(optionalText(a, "source"), shu));
+    return sourceReadingToJson(parseSource(textMember(a, "source"), shu));
   };
   t["readingRole"] = [](const Json& a) {
     return roleKeyToJson(readingRole(sourceReadingFromJson(a.is_object() ? a.value("reading", Json()) : Json())));
@@ -126,7 +119,7 @@ void registerApi(ApiTable& t) {
   // drawn without asking the core again.
   t["hitWordings"] = [](const Json&) { return hitWordingsToJson(); };
   t["hitStatusText"] = [](const Json& a) {
-    auto place = hitPlaceFromKey(optionalText(a, "place").value_or(""));
+    auto place = hitPlaceFromKey(textMember(a, "place").value_or(""));
     if (!place) throw ApiArgumentError("argument place must be list, workbench, detail or cli");
     HitText text = hitStatusText(*place, hitStatusFromJson(a.is_object() ? a.value("status", Json()) : Json()));
     return Json{{"text", text.text}, {"title", text.title}};
@@ -141,8 +134,8 @@ void registerApi(ApiTable& t) {
   };
   // An unknown key has no numbers, so a grid for it is empty rather than an error.
   t["numberRange"] = [](const Json& a) {
-    auto type = lotteryTypeFromKey(optionalText(a, "type").value_or(""));
-    auto role = numberRoleFromKey(optionalText(a, "role").value_or(""));
+    auto type = lotteryTypeFromKey(textMember(a, "type").value_or(""));
+    auto role = numberRoleFromKey(textMember(a, "role").value_or(""));
     Json out = Json::array();
     if (type && role)
       for (int n : numberRange(*type, *role)) out.push_back(n);
@@ -157,8 +150,8 @@ void registerApi(ApiTable& t) {
   t["findIndexEntry"] = [](const Json& a) {
     const Json& index = requireArg(a, "index");
     if (!index.is_array()) throw ApiArgumentError("argument index must be a list");
-    auto type = lotteryTypeFromKey(optionalText(a, "type").value_or(""));
-    auto role = numberRoleFromKey(optionalText(a, "role").value_or(""));
+    auto type = lotteryTypeFromKey(textMember(a, "type").value_or(""));
+    auto role = numberRoleFromKey(textMember(a, "role").value_or(""));
     std::optional<int> number = shuOfJson(requireArg(a, "number"));
     if (!type || !role || !number) return Json(nullptr);
     std::vector<NumberIndexEntry> shells;
@@ -166,8 +159,8 @@ void registerApi(ApiTable& t) {
     for (std::size_t i = 0; i < index.size(); ++i) {
       const Json& e = index[i];
       if (!e.is_object()) continue;
-      auto et = lotteryTypeFromKey(optionalText(e, "type").value_or(""));
-      auto er = numberRoleFromKey(optionalText(e, "role").value_or(""));
+      auto et = lotteryTypeFromKey(textMember(e, "type").value_or(""));
+      auto er = numberRoleFromKey(textMember(e, "role").value_or(""));
       auto en = shuOfJson(e.value("number", Json()));
       if (!et || !er || !en) continue;
       shells.push_back({*et, *er, *en, {}});
@@ -180,16 +173,16 @@ void registerApi(ApiTable& t) {
   t["pad2"] = [](const Json& a) { return Json(pad2(wholeArg(a, "value"))); };
   t["formatShortDate"] = [](const Json& a) { return Json(formatShortDate(recordFromJson(requireArg(a, "record")))); };
   t["formatFullDate"] = [](const Json& a) { return Json(formatFullDate(recordFromJson(requireArg(a, "record")))); };
-  t["formatMonthDay"] = [](const Json& a) { return Json(formatMonthDay(optionalText(a, "timestamp").value_or(""))); };
-  t["formatEntered"] = [](const Json& a) { return Json(formatEntered(optionalText(a, "timestamp").value_or(""))); };
+  t["formatMonthDay"] = [](const Json& a) { return Json(formatMonthDay(textMember(a, "timestamp").value_or(""))); };
+  t["formatEntered"] = [](const Json& a) { return Json(formatEntered(textMember(a, "timestamp").value_or(""))); };
   t["splitForForm"] = [](const Json& a) {
-    FormDateParts parts = splitForForm(optionalText(a, "timestamp").value_or(""),
-                                       optionalText(a, "precision").value_or("minute"));
+    FormDateParts parts = splitForForm(textMember(a, "timestamp").value_or(""),
+                                       textMember(a, "precision").value_or("minute"));
     return Json{{"date", parts.date}, {"time", parts.time}};
   };
   t["parseFormDate"] = [](const Json& a) {
-    auto answer = parseFormDate(optionalText(a, "date").value_or(""), optionalText(a, "time"));
-    return answer ? Json(*answer) : Json(nullptr);
+    auto answer = parseFormDate(textMember(a, "date").value_or(""), textMember(a, "time"));
+    return valueOrNull(answer);
   };
 }
 

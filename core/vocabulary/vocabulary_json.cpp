@@ -39,7 +39,7 @@ Json sourceReadingToJson(const SourceReading& r) {
   out["numbers"] = numberList(r.numbers);
   out["front"] = numberList(r.front);
   out["back"] = numberList(r.back);
-  out["hitIndex"] = r.hitIndex ? Json(*r.hitIndex) : Json(nullptr);
+  out["hitIndex"] = valueOrNull(r.hitIndex);
   out["role"] = roleKeyToJson(r.role);
   return out;
 }
@@ -51,17 +51,14 @@ Json sourceReadingToJson(const std::optional<SourceReading>& reading) {
 std::optional<SourceReading> sourceReadingFromJson(const Json& v) {
   if (!v.is_object()) return std::nullopt;
   SourceReading r;
-  auto text = [&](const char* key) {
-    auto it = v.find(key);
-    return it != v.end() && it->is_string() ? it->get<std::string>() : std::string();
-  };
+  auto text = [&](const char* key) { return textMember(v, key).value_or(""); };
   r.type = text("type");
   r.draw = text("draw");
   r.numbers = numbersOf(v.value("numbers", Json()));
   r.front = numbersOf(v.value("front", Json()));
   r.back = numbersOf(v.value("back", Json()));
   if (auto it = v.find("hitIndex"); it != v.end()) r.hitIndex = shuOfJson(*it);
-  if (auto it = v.find("role"); it != v.end() && it->is_string()) r.role = numberRoleFromKey(it->get<std::string>());
+  if (auto role = textMember(v, "role")) r.role = numberRoleFromKey(*role);
   return r;
 }
 
@@ -77,10 +74,7 @@ Json hitStatusToJson(const HitStatus& status) {
 HitStatus hitStatusFromJson(const Json& v) {
   HitStatus status;
   if (!v.is_object()) return status;
-  auto text = [&](const char* key) {
-    auto it = v.find(key);
-    return it != v.end() && it->is_string() ? it->get<std::string>() : std::string();
-  };
+  auto text = [&](const char* key) { return textMember(v, key).value_or(""); };
   std::string kind = text("kind");
   if (kind == "role") {
     if (auto role = numberRoleFromKey(text("role"))) {
