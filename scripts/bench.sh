@@ -36,8 +36,9 @@ else
 fi
 
 missing=()
-for f in ui/dist/index.html build/storage/veydra_storage_bench build/host/veydra build/host/veydra-automation \
-  build/cli/veydra-cli build/host/bench/veydra_paint_watch build/host/bench/veydra_blank_window; do
+for f in ui/dist/index.html build/storage/veydra_storage_bench build/storage/veydra_store_records_bench \
+  build/host/veydra build/host/veydra-automation build/cli/veydra-cli build/host/bench/veydra_paint_watch \
+  build/host/bench/veydra_blank_window; do
   [ -e "$f" ] || missing+=("$f")
 done
 if [ ${#missing[@]} -gt 0 ]; then
@@ -55,6 +56,10 @@ own_lines() { grep -E '^ +[0-9]+  |^(what a person|the desktop program)|bench fa
 
 echo "== save_store in the storage library (raw: write + fsync + rename + fsync of the folder)"
 VEYDRA_BENCH_OUT="$figures" build/storage/veydra_storage_bench "$out/storage" "$rounds" "$counts"
+
+echo
+echo "== the CLI's reading of a store's rows, against a copy of the text and the tree reading"
+VEYDRA_BENCH_OUT="$figures" build/storage/veydra_store_records_bench "$rounds" "$counts"
 
 echo
 echo "== in Chromium: keystrokes, a save in the workbench, opening a detail"

@@ -1,0 +1,113 @@
+// readStoreRecords, the CLI's reading of a store's rows, against a copy of the
+// same text (what reading the file costs at least, in memory) and against the
+// tree reading it stands for (readStoreFile and recordFromJson per row),
+// measured in the same run, alternating. The ratios are the figures. With
+// VEYDRA_BENCH_OUT set, each line is also appended there as JSON.
+//
+//   veydra_store_records_bench [rounds] [records,records,...]
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "core/records/record.h"
+#include "core/records/store_load.h"
+#include "storage/store_records.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Rows shaped like real observations, about 550 bytes of JSON each; every
+// eleventh one a tombstone, every seventh with a tag.
+std::string storeDocument(int records) {
+  std::string doc = R"({"format":"kq-almanac-store","version":1,"records":[)";
+  for (int i = 0; i < records; ++i) {
+    if (i) doc += ',';
+    char row[1024];
+    std::snprintf(row, sizeof row,
+                  R"({"id":"rec.%08x-0000-4000-8000-%012d","content":"前面九位飞来，两只白鹭鸟走到跟前二位楼顶)"
+                  R"(停了一只鸟马路对面飞向三位两只鸟从二位飞来7位，为跟前为27号 %d","source":"澳术平码 %02d",)"
+                  R"("shu":%d,"occurred_at":"2026-03-%02dT12:00:00.000Z","occurred_precision":"day",)"
+                  R"("derivation":null,"tag_ids":[%s],"symbol_ids":[],"gua_ids":[],)"
+                  R"("created_at":"2026-03-01T08:00:00.000Z","updated_at":"2026-03-01T08:00:00.000Z",)"
+                  R"("deleted_at":%s})",
+                  i, i, i, i % 49 + 1, i % 101, i % 28 + 1, i % 7 == 0 ? R"("tag.1")" : "",
+                  i % 11 == 0 ? R"("2026-03-02T08:00:00.000Z")" : "null");
+    doc += row;
+  }
+  doc += R"(],"tags":[{"id":"tag.1","name":"鸟","color":null,"created_at":"2026-03-01T08:00:00.000Z"}],)"
+         R"("updated_at":"2026-03-01T08:00:00.000Z"})";
+  return doc;
+}
+
+double medianMs(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+template <class F>
+double timeMs(F&& f) {
+  auto t0 = Clock::now();
+  f();
+  return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using veydra::storage::RowFields;
+  int rounds = argc > 1 ? std::max(3, std::atoi(argv[1])) : 15;
+  std::vector<int> counts;
+  for (std::string list = argc > 2 ? argv[2] : "1000,5000,20000"; !list.empty();) {
+    auto comma = list.find(',');
+    counts.push_back(std::atoi(list.substr(0, comma).c_str()));
+    list = comma == std::string::npos ? "" : list.substr(comma + 1);
+  }
+  const char* jsonOut = std::getenv("VEYDRA_BENCH_OUT");
+  std::printf("%-8s %10s %9s %11s %8s %9s %8s %9s %8s\n", "records", "bytes", "copy ms", "listed ms", "ratio", "all ms",
+              "ratio", "tree ms", "ratio");
+  for (int records : counts) {
+    std::string doc = storeDocument(records);
+    doc.reserve(doc.size() + 64);  // the file reader's spare room, which spares the parser a copy
+    std::vector<double> copies, listed, all, tree;
+    std::size_t rows = 0;
+    for (int r = 0; r < rounds; ++r) {
+      copies.push_back(timeMs([&] {
+        std::string copy(doc);
+        rows += copy.size() > 0;
+      }));
+      listed.push_back(
+          timeMs([&] { rows += readStoreRecords(doc, "桌面数据文件", RowFields::kListed).records.size(); }));
+      all.push_back(timeMs([&] { rows += readStoreRecords(doc, "桌面数据文件", RowFields::kAll).records.size(); }));
+      tree.push_back(timeMs([&] {
+        veydra::core::Json value;
+        if (veydra::core::records::readStoreFile(doc, "桌面数据文件", &value).state !=
+            veydra::core::records::FileState::kGood)
+          std::abort();
+        std::vector<veydra::core::records::Record> read;
+        for (const auto& row : value["records"]) read.push_back(veydra::core::records::recordFromJson(row));
+        rows += read.size();
+      }));
+    }
+    if (rows != static_cast<std::size_t>(rounds) * (1 + 3 * static_cast<std::size_t>(records))) return 1;
+    double c = medianMs(copies), l = medianMs(listed), a = medianMs(all), t = medianMs(tree);
+    std::printf("%-8d %10zu %9.3f %11.3f %8.1f %9.3f %8.1f %9.3f %8.1f\n", records, doc.size(), c, l, l / c, a, a / c,
+                t, t / c);
+    if (jsonOut)
+      if (FILE* f = std::fopen(jsonOut, "a")) {
+        const char* names[] = {"store rows, copy of the text", "store rows, listed fields", "store rows, all fields",
+                               "store rows, tree reading"};
+        const double medians[] = {c, l, a, t};
+        for (int k = 0; k < 4; ++k)
+          std::fprintf(f,
+                       "{\"source\":\"storage\",\"count\":%d,\"name\":\"%s\",\"median\":%.4f,\"samples\":%d,"
+                       "\"bytes\":%zu}\n",
+                       records, names[k], medians[k], rounds, doc.size());
+        std::fclose(f);
+      }
+  }
+  return 0;
+}
