@@ -163,3 +163,30 @@ describe('the workbench window', () => {
     }
   });
 });
+
+describe('the workbench table beside the drawer', () => {
+  it.each(['normal', 'xxlarge'] as const)(
+    'keeps every row button in view and the content readable at the window minimum, text size %s',
+    async (size) => {
+      const app = await openWithRecords(rows, '#/pc');
+      const { page } = app;
+      try {
+        await page.setViewportSize(windowMinimum);
+        await useTextSize(page, size);
+        await page.locator('.rtable__open', { hasText: '普通的一条' }).click();
+        await page.getByRole('complementary', { name: '记录详情' }).waitFor();
+        expect(await overflowingX(page, '.pc__table')).toEqual([]);
+        const area = (await page.locator('.pc__table').boundingBox())!;
+        for (const button of await page.locator('.rtable__ops .btn').all()) {
+          const box = (await button.boundingBox())!;
+          expect(box.x + box.width).toBeLessThanOrEqual(area.x + area.width);
+        }
+        // Room for a few words of the content, not just its first letter.
+        const content = (await page.locator('.rtable__content').first().boundingBox())!;
+        expect(content.width).toBeGreaterThanOrEqual(96);
+      } finally {
+        await app.close();
+      }
+    },
+  );
+});
