@@ -1,6 +1,6 @@
 // "观象": every live record in sections by number, the type bar, the keyword
 // search by tiers, and load-more. Opening a record keeps the list's state.
-import { Activity, memo, useCallback, useEffect, useRef, useState } from 'react';
+import { Activity, memo, useCallback, useEffect, useRef, useState, type FocusEvent, type KeyboardEvent } from 'react';
 import { BirdDoodle, Icon, PageHeader, navigate, useDialogs } from '../../frame';
 import { appInfo } from '../../platform';
 import { softDeleteRecord } from '../../store';
@@ -173,9 +173,26 @@ interface RowProps {
 const sameRow = (a: RowProps, b: RowProps) =>
   a.record === b.record && a.open === b.open && a.on === b.on && factsKey(a.facts) === factsKey(b.facts);
 
+// An open menu closes on Escape, giving the focus back to its button, and when
+// the focus moves on past it, so it never covers the next row's buttons.
+function menuKeys(e: KeyboardEvent<HTMLDivElement>, on: RowProps['on']): void {
+  if (e.key !== 'Escape') return;
+  e.preventDefault();
+  on.current.setMenu(null);
+  e.currentTarget.querySelector<HTMLElement>('.row__more')?.focus();
+}
+function menuBlur(e: FocusEvent<HTMLDivElement>, on: RowProps['on']): void {
+  const next = e.relatedTarget;
+  if (next instanceof Node && !e.currentTarget.contains(next)) on.current.setMenu(null);
+}
+
 const ListRow = memo(function ListRow({ facts: f, record, open, on }: RowProps) {
   return (
-    <div className={`row${typeClass(f)}${open ? ' row--open' : ''}`}>
+    <div
+      className={`row${typeClass(f)}${open ? ' row--open' : ''}`}
+      onKeyDown={open ? (e) => menuKeys(e, on) : undefined}
+      onBlur={open ? (e) => menuBlur(e, on) : undefined}
+    >
       <button
         type="button"
         className="row__num num-badge"
@@ -219,7 +236,11 @@ const ListRow = memo(function ListRow({ facts: f, record, open, on }: RowProps) 
               type="button"
               role="menuitem"
               className="row__menuitem row__menuitem--danger"
-              onClick={() => on.current.deleteRecord(f.id)}
+              onClick={(e) => {
+                // The question gives the focus back to the row's button, not to this closing menu.
+                e.currentTarget.closest('.row')?.querySelector<HTMLElement>('.row__more')?.focus();
+                on.current.deleteRecord(f.id);
+              }}
             >
               删除
             </button>

@@ -1,4 +1,5 @@
 // The workbench's side drawer: one record in full, with its number links.
+import { useEffect, useRef } from 'react';
 import type { RecordIndex } from '../../core/search';
 import type { StoredRecord } from '../../store';
 import { DerivationFold, RecordChips } from '../../records';
@@ -18,6 +19,19 @@ export function Drawer(props: {
   onDelete: (id: string) => void;
 }) {
   const { index, at, record } = props;
+  const box = useRef<HTMLElement>(null);
+  // The drawer comes after the whole table in the tab order: opening it takes
+  // the focus in, and closing it gives the focus back to where it came from.
+  useEffect(() => {
+    const aside = box.current;
+    const opener = document.activeElement;
+    aside?.focus();
+    return () => {
+      const now = document.activeElement;
+      const lost = !now || now === document.body || (aside?.contains(now) ?? false);
+      if (lost && opener instanceof HTMLElement && opener.isConnected && opener !== document.body) opener.focus();
+    };
+  }, []);
   const facts = index.facts(at);
   if (!facts) return null;
   const openNumber = (n: number) => {
@@ -25,7 +39,7 @@ export function Drawer(props: {
     if (other >= 0) props.onOpen(index.facts(other)!.id);
   };
   return (
-    <aside className="pc__drawer" aria-label="记录详情">
+    <aside ref={box} className="pc__drawer" aria-label="记录详情" tabIndex={-1}>
       <div className="pc__drawerhead">
         <b>记录详情</b>
         <button type="button" className="linkbtn" onClick={props.onClose}>

@@ -1,0 +1,89 @@
+// Keyboard-only paths through the record screens: a popup or a drawer takes
+// the focus where the user can use it and gives it back when it closes.
+import { describe, expect, it } from 'vitest';
+import type { Page } from 'playwright-core';
+import { openWithRecords, row } from './records_fixture';
+import { desktop, phone } from './layout_probe';
+
+const rows = [
+  row({ id: 'rec.a', shu: 5, content: '第一条', source: '澳术平码 05', occurred_at: '2026-11-09T12:00:00.000Z' }),
+  row({ id: 'rec.b', shu: 5, content: '第二条', source: '澳术平码 05', occurred_at: '2026-11-08T12:00:00.000Z' }),
+];
+
+/** What has the focus: its class and its text or accessible name. */
+const focused = (page: Page) =>
+  page.evaluate(() => {
+    const e = document.activeElement;
+    if (!e || e === document.body) return 'body';
+    return `${e.className} ${(e.getAttribute('aria-label') ?? e.textContent ?? '').trim()}`;
+  });
+
+describe('the row menu of the list', () => {
+  it('closes on Escape and when the focus moves past it, and the focus stays on the row', async () => {
+    const app = await openWithRecords(rows, '#/');
+    const { page } = app;
+    try {
+      await page.setViewportSize(phone);
+      const more = page.getByRole('button', { name: '更多操作' }).first();
+      await more.focus();
+      await page.keyboard.press('Enter');
+      await page.getByRole('menu').waitFor();
+      await page.keyboard.press('Escape');
+      expect(await page.getByRole('menu').count()).toBe(0);
+      expect(await focused(page)).toBe('row__more 更多操作');
+      expect(await more.getAttribute('aria-expanded')).toBe('false');
+
+      await page.keyboard.press('Enter');
+      await page.getByRole('menu').waitFor();
+      // 编辑, 删除, then on into the next row: the menu must not stay over it.
+      for (let i = 0; i < 3; i++) await page.keyboard.press('Tab');
+      expect(await focused(page)).toBe('row__num num-badge 术 5');
+      expect(await page.getByRole('menu').count()).toBe(0);
+    } finally {
+      await app.close();
+    }
+  });
+
+  it('gives the focus back to the row when the delete question is declined', async () => {
+    const app = await openWithRecords(rows, '#/');
+    const { page } = app;
+    try {
+      await page.setViewportSize(phone);
+      await page.getByRole('button', { name: '更多操作' }).first().focus();
+      await page.keyboard.press('Enter');
+      await page.keyboard.press('Tab');
+      await page.keyboard.press('Tab');
+      expect(await focused(page)).toBe('row__menuitem row__menuitem--danger 删除');
+      await page.keyboard.press('Enter');
+      await page.locator('.dialog').waitFor();
+      await page.keyboard.press('Escape');
+      await page.locator('.dialog').waitFor({ state: 'detached' });
+      expect(await focused(page)).toBe('row__more 更多操作');
+      expect(await page.locator('.row__body').allTextContents()).toEqual(['第一条', '第二条']);
+    } finally {
+      await app.close();
+    }
+  });
+});
+
+describe('the workbench drawer', () => {
+  it('takes the focus when a row opens it and gives it back to the row on "关闭"', async () => {
+    const app = await openWithRecords(rows, '#/pc');
+    const { page } = app;
+    try {
+      await page.setViewportSize(desktop);
+      await page.locator('.rtable__open', { hasText: '第二条' }).focus();
+      await page.keyboard.press('Enter');
+      const drawer = page.getByRole('complementary', { name: '记录详情' });
+      await drawer.waitFor();
+      expect(await drawer.evaluate((d) => d.contains(document.activeElement))).toBe(true);
+      await page.keyboard.press('Tab');
+      expect(await focused(page)).toBe('linkbtn 关闭');
+      await page.keyboard.press('Enter');
+      await drawer.waitFor({ state: 'detached' });
+      expect(await focused(page)).toBe('rtable__open 第二条');
+    } finally {
+      await app.close();
+    }
+  });
+});
