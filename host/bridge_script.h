@@ -36,7 +36,14 @@ inline constexpr const char* kBridgeScript = R"JS((() => {
   // The host reads UTF-8: a lone surrogate becomes U+FFFD instead of a text it cannot read.
   const wellFormed = (_key, value) => typeof value === 'string' ? value.toWellFormed() : value;
   // One encoding into the bytes the host writes; it puts U+FFFD for a lone surrogate too.
+  // Into a buffer of the largest size the text can take (3 bytes a UTF-16 unit): faster
+  // than encode(), which makes its bytes once more for the array it answers.
   const encoder = new TextEncoder();
+  const utf8 = (text) => {
+    if (text.length > 32 * 1024 * 1024) return encoder.encode(text);
+    const bytes = new Uint8Array(text.length * 3);
+    return bytes.subarray(0, encoder.encodeInto(text, bytes).written);
+  };
   // The store file comes as the response body; the mark at its start is kept, as the file has it.
   const decoder = new TextDecoder('utf-8', { ignoreBOM: true });
   const bodyAnswers = new Set(['load_store', 'load_store_backup']);
@@ -92,10 +99,10 @@ inline constexpr const char* kBridgeScript = R"JS((() => {
       name = String(command);
       const a = args && typeof args === 'object' ? args : {};
       if (name === 'save_store') {
-        body = encoder.encode(String(a.json));
+        body = utf8(String(a.json));
         viaScheme = true;
       } else if (name === 'write_text_file' && typeof a.path === 'string' && typeof a.text === 'string') {
-        body = encoder.encode(a.text);
+        body = utf8(a.text);
         path = a.path.toWellFormed();
         viaScheme = true;
       } else {

@@ -107,6 +107,8 @@ export async function startDrivenHost({ binary, dataHome, url = 'veydra://app/in
   await call('POST', `${session}/url`, { url });
 
   const handle = {
+    /** The driver's process id: the host and its web processes are its descendants. */
+    driverPid: child.pid,
     dataHome: home,
     storeDir: join(home, 'com.orvane.veydra'),
     get driverLog() { return driverLog; },

@@ -1,6 +1,7 @@
 // Types of the host's test driver (host/testing/driven_host.mjs) as the benchmarks and the in-host tests use it.
 declare module '*/host/testing/driven_host.mjs' {
   export interface DrivenHost {
+    driverPid: number;
     dataHome: string;
     storeDir: string;
     execute(script: string, ...args: unknown[]): Promise<unknown>;
