@@ -1,37 +1,21 @@
 // veydra-cli doctor against real data folders: what it says and its exit
 // status follow the program's own loading rule.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "cli/testing/run_cli.h"
+
 namespace veydra::cli {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct CliRun {
-  int status;
-  std::string out;
-};
-
-// `environment` is put before the command, e.g. "XDG_DATA_HOME='/x'".
-CliRun run(const std::string& arguments, const std::string& environment = "") {
-  std::string command = environment + " " + std::string(VEYDRA_CLI_PATH) + " " + arguments + " 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  CliRun r{-1, {}};
-  std::array<char, 4096> buffer{};
-  while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) r.out.append(buffer.data(), n);
-  int raw = pclose(pipe);
-  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  return r;
-}
+using testing::CliRun;
+using testing::runCli;
 
 const char* kGood =
     R"({"format":"kq-almanac-store","version":1,"records":[{"id":"rec.a","deleted_at":null},)"
@@ -45,21 +29,13 @@ struct Case {
   std::vector<std::string> says;
 };
 
-class DoctorTest : public ::testing::TestWithParam<Case> {
- protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("veydra-doctor-" + std::to_string(::getpid()) + "-" + GetParam().name);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  fs::path dir_;
-};
+class DoctorTest : public testing::CliFolderTest, public ::testing::WithParamInterface<Case> {};
 
 TEST_P(DoctorTest, ExplainsWhatTheProgramWillDo) {
   const Case& c = GetParam();
   if (c.store) std::ofstream(dir_ / "store.json", std::ios::binary) << *c.store;
   if (c.backup) std::ofstream(dir_ / "store.json.bak", std::ios::binary) << *c.backup;
-  CliRun r = run("doctor --data-dir '" + dir_.string() + "'");
+  CliRun r = runCli({"doctor", "--data-dir", dir_.string()});
   EXPECT_EQ(r.status, c.status) << r.out;
   for (const auto& phrase : c.says) EXPECT_NE(r.out.find(phrase), std::string::npos) << phrase << "\n" << r.out;
 }
@@ -153,7 +129,7 @@ TEST(Doctor, DataFolderThatCannotBeCreatedIsTheProgramsError) {
        {Folder{root / "a-file", 1, "“创建应用数据目录失败：File exists (os error 17)”"},
         Folder{root / "a-file" / "com.orvane.veydra", 1, "“创建应用数据目录失败：Not a directory (os error 20)”"},
         Folder{root / "new" / "com.orvane.veydra", 0, "从空白开始"}}) {
-    CliRun r = run("doctor --data-dir '" + f.dir.string() + "'");
+    CliRun r = runCli({"doctor", "--data-dir", f.dir.string()});
     EXPECT_EQ(r.status, f.status) << r.out;
     EXPECT_NE(r.out.find(f.says), std::string::npos) << f.says << "\n" << r.out;
   }
@@ -162,15 +138,15 @@ TEST(Doctor, DataFolderThatCannotBeCreatedIsTheProgramsError) {
 }
 
 TEST(Doctor, DataDirWithoutAValueIsAUsageError) {
-  EXPECT_EQ(run("doctor --data-dir").status, 2);
-  EXPECT_EQ(run("doctor --bogus").status, 2);
+  EXPECT_EQ(runCli({"doctor", "--data-dir"}).status, 2);
+  EXPECT_EQ(runCli({"doctor", "--bogus"}).status, 2);
 }
 
 TEST(Doctor, DefaultFolderComesFromXdgDataHome) {
   fs::path home = fs::temp_directory_path() / ("veydra-doctor-xdg-" + std::to_string(::getpid()));
   fs::create_directories(home / "com.orvane.veydra");
   std::ofstream(home / "com.orvane.veydra" / "store.json") << kGood;
-  CliRun r = run("doctor", "XDG_DATA_HOME='" + home.string() + "'");
+  CliRun r = runCli({"doctor"}, "UTC", {{"XDG_DATA_HOME", home.string()}});
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_NE(r.out.find((home / "com.orvane.veydra").string()), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("使用数据文件里的 2 条记录"), std::string::npos) << r.out;

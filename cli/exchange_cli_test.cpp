@@ -1,77 +1,26 @@
 // veydra-cli check, export and import against real files in a temporary
 // folder: what each prints, its exit status, and what is on disk afterwards.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "cli/testing/run_cli.h"
 #include "core/common/json.h"
 #include "storage/data_folder_lock.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using veydra::cli::testing::CliRun;
+using veydra::cli::testing::slurp;
 using veydra::core::Json;
 
-struct CliRun {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string quoted(const std::string& word) {
-  std::string q = "'";
-  for (char c : word) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-std::string slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-class ExchangeCli : public ::testing::Test {
+class ExchangeCli : public veydra::cli::testing::CliFolderTest {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("veydra-exchange-cli-" + std::to_string(::getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  std::string write(const std::string& name, const std::string& text) {
-    fs::path p = dir_ / name;
-    std::ofstream(p, std::ios::binary) << text;
-    return p.string();
-  }
-
-  CliRun run(const std::vector<std::string>& words) {
-    std::string command = "TZ=Asia/Shanghai " + quoted(VEYDRA_CLI_PATH);
-    for (const auto& w : words) command += " " + quoted(w);
-    fs::path errFile = dir_ / "stderr.txt";
-    command += " 2>" + quoted(errFile.string());
-    CliRun r;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return r;
-    char buffer[4096];
-    std::size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) r.out.append(buffer, n);
-    int raw = pclose(pipe);
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    r.err = slurp(errFile);
-    return r;
-  }
-
-  fs::path dir_;
+  CliRun run(const std::vector<std::string>& words) { return veydra::cli::testing::runCli(words, "Asia/Shanghai"); }
 };
 
 struct CheckCase {

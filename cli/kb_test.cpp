@@ -3,12 +3,9 @@
 // interface give the same states.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <array>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
+#include <string>
 
+#include "cli/testing/run_cli.h"
 #include "core/knowledge/knowledge_base.h"
 #include "core/tests/fixtures.h"
 
@@ -16,45 +13,20 @@ namespace veydra::cli {
 namespace {
 
 using core::Json;
-namespace fs = std::filesystem;
+using testing::CliRun;
 
-struct CliRun {
-  int status;
-  std::string out;
-};
-
-CliRun run(const std::string& arguments) {
-  std::string command = std::string(VEYDRA_CLI_PATH) + " " + arguments + " 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  CliRun r{-1, {}};
-  std::array<char, 4096> buffer{};
-  while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) r.out.append(buffer.data(), n);
-  int raw = pclose(pipe);
-  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  return r;
-}
-
-class KbCommand : public ::testing::Test {
+class KbCommand : public testing::CliFolderTest {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("veydra-kb-" + std::to_string(::getpid()));
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  std::string write(const std::string& name, const std::string& text) {
-    fs::path p = dir_ / name;
-    std::ofstream(p, std::ios::binary) << text;
-    return p.string();
-  }
-  fs::path dir_;
+  CliRun run(const std::vector<std::string>& words) { return testing::runCli(words); }
 };
 
 std::string shippedChecksum() { return core::knowledge::knowledgeDocument()["checksum"].get<std::string>(); }
 
 TEST_F(KbCommand, ShippedDocumentVerifies) {
-  CliRun r = run("kb verify");
+  CliRun r = run({"kb", "verify"});
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_EQ(r.out, "ok " + shippedChecksum() + "\n");
+  EXPECT_EQ(r.err, "");
 }
 
 TEST_F(KbCommand, IntegrityRowsOfTheSharedTable) {
@@ -77,7 +49,7 @@ TEST_F(KbCommand, IntegrityRowsOfTheSharedTable) {
           c["value"];
     }
     std::string path = write("doc" + std::to_string(index++) + ".json", doc.dump(1));
-    CliRun r = run("kb verify " + path);
+    CliRun r = run({"kb", "verify", path});
     if (row["expected"] == "ok") {
       EXPECT_EQ(r.status, 0) << row["note"] << r.out;
       EXPECT_TRUE(r.out.starts_with("ok sha256:")) << r.out;
@@ -94,31 +66,33 @@ TEST_F(KbCommand, IntegrityRowsOfTheSharedTable) {
 TEST_F(KbCommand, BrokenDocumentReportsItsLoadCheck) {
   Json doc = core::knowledge::knowledgeDocument();
   doc["content"]["gua"].erase(doc["content"]["gua"].begin());
-  CliRun r = run("kb verify " + write("short.json", doc.dump()));
+  CliRun r = run({"kb", "verify", write("short.json", doc.dump())});
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.out.find("公共知识库 gua 应为 72 条，实际 71"), std::string::npos) << r.out;
+  EXPECT_NE(r.err.find("公共知识库 gua 应为 72 条，实际 71"), std::string::npos) << r.err;
 }
 
 TEST_F(KbCommand, CanonicalOfAFile) {
-  CliRun r = run("kb canonical " + write("v.json", "{ \"b\": 1.0, \"a\": [true, null], \"Z\": -0.0 }"));
+  CliRun r = run({"kb", "canonical", write("v.json", "{ \"b\": 1.0, \"a\": [true, null], \"Z\": -0.0 }")});
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_EQ(r.out, "{\"Z\":0,\"a\":[true,null],\"b\":1}\n");
+  EXPECT_EQ(r.err, "");
 
-  CliRun bad = run("kb canonical " + write("bad.json", "{\"a\":"));
+  CliRun bad = run({"kb", "canonical", write("bad.json", "{\"a\":")});
   EXPECT_EQ(bad.status, 1);
-  EXPECT_NE(bad.out.find("parse error"), std::string::npos) << bad.out;
+  EXPECT_NE(bad.err.find("parse error"), std::string::npos) << bad.err;
 
   std::string deep = std::string(100000, '[') + std::string(100000, ']');
-  CliRun d = run("kb canonical " + write("deep.json", deep));
+  CliRun d = run({"kb", "canonical", write("deep.json", deep)});
   EXPECT_EQ(d.status, 0);
   EXPECT_EQ(d.out, deep + "\n");
+  EXPECT_EQ(d.err, "");
 }
 
 TEST_F(KbCommand, UsageErrors) {
-  EXPECT_EQ(run("kb").status, 2);
-  EXPECT_EQ(run("kb canonical").status, 2);
-  EXPECT_EQ(run("kb frobnicate").status, 2);
-  EXPECT_EQ(run("kb canonical " + (dir_ / "missing.json").string()).status, 1);
+  EXPECT_EQ(run({"kb"}).status, 2);
+  EXPECT_EQ(run({"kb", "canonical"}).status, 2);
+  EXPECT_EQ(run({"kb", "frobnicate"}).status, 2);
+  EXPECT_EQ(run({"kb", "canonical", (dir_ / "missing.json").string()}).status, 1);
 }
 
 }  // namespace

@@ -1,66 +1,30 @@
 // veydra-cli search and list against real store files in a temporary folder.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
+
+#include "cli/testing/run_cli.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using veydra::cli::testing::CliRun;
 
-struct CliRun {
-  int status = -1;
-  std::string out;
-};
-
-std::string quoted(const std::string& word) {
-  std::string q = "'";
-  for (char c : word) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-CliRun runCli(const std::vector<std::string>& words, bool withStderr = false) {
-  std::string command = "TZ=Asia/Shanghai " + quoted(VEYDRA_CLI_PATH);
-  for (const auto& w : words) command += " " + quoted(w);
-  if (withStderr) command += " 2>&1";
-  else command += " 2>/dev/null";
-  CliRun run;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return run;
-  char buffer[4096];
-  std::size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, n);
-  int raw = pclose(pipe);
-  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  return run;
-}
-
-class SearchListCli : public ::testing::Test {
+class SearchListCli : public veydra::cli::testing::CliFolderTest {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("veydra-cli-search-" + std::to_string(::getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  void write(const std::string& name, const std::string& text) { std::ofstream(dir_ / name, std::ios::binary) << text; }
   void writeStore(const std::string& records) {
     write("store.json", R"({"format":"kq-almanac-store","version":1,"records":[)" + records +
                             R"(],"tags":[],"updated_at":"2026-12-01T00:00:00.000Z"})");
   }
-  std::vector<std::string> with(std::vector<std::string> words) {
+  // The command in Shanghai against this test's folder.
+  CliRun runCli(std::vector<std::string> words) {
     words.push_back("--data-dir");
     words.push_back(dir_.string());
-    return words;
+    return veydra::cli::testing::runCli(words, "Asia/Shanghai");
   }
-
-  fs::path dir_;
 };
 
 const char* kRecords = R"(
@@ -71,7 +35,7 @@ const char* kRecords = R"(
 
 TEST_F(SearchListCli, JsonHitsComeInHitOrderWithoutTombstones) {
   writeStore(kRecords);
-  CliRun r = runCli(with({"search", "1", "--json"}));
+  CliRun r = runCli({"search", "1", "--json"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, R"([{"id":"rec.one","tier":1},{"id":"rec.ten","tier":3},{"id":"rec.21","tier":3}])"
                    "\n");
@@ -79,7 +43,7 @@ TEST_F(SearchListCli, JsonHitsComeInHitOrderWithoutTombstones) {
 
 TEST_F(SearchListCli, TextGroupsHitsUnderTheirTierHeadings) {
   writeStore(kRecords);
-  CliRun r = runCli(with({"search", "1"}));
+  CliRun r = runCli({"search", "1"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out,
             "术（数）正好是这个数  1 条\n"
@@ -91,36 +55,36 @@ TEST_F(SearchListCli, TextGroupsHitsUnderTheirTierHeadings) {
 
 TEST_F(SearchListCli, TypeAndRoleFiltersNarrowTheCandidates) {
   writeStore(kRecords);
-  EXPECT_EQ(runCli(with({"search", "鸟", "--type", "澳门", "--json"})).out,
+  EXPECT_EQ(runCli({"search", "鸟", "--type", "澳门", "--json"}).out,
             R"([{"id":"rec.21","tier":2},{"id":"rec.one","tier":2}])"
             "\n");
-  EXPECT_EQ(runCli(with({"search", "鸟", "--role", "special", "--json"})).out,
+  EXPECT_EQ(runCli({"search", "鸟", "--role", "special", "--json"}).out,
             R"([{"id":"rec.ten","tier":2},{"id":"rec.21","tier":2}])"
             "\n");
 }
 
 TEST_F(SearchListCli, BlankQueryIsNoQueryAndFindsNothing) {
   writeStore(kRecords);
-  CliRun r = runCli(with({"search", " \u3000 ", "--json"}));
+  CliRun r = runCli({"search", " \u3000 ", "--json"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, "[]\n");
 }
 
 TEST_F(SearchListCli, ListPrintsNumberSectionsAscending) {
   writeStore(kRecords);
-  CliRun r = runCli(with({"list", "--json"}));
+  CliRun r = runCli({"list", "--json"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, R"([{"key":1,"ids":["rec.one"]},{"key":10,"ids":["rec.ten"]},{"key":21,"ids":["rec.21"]}])"
                    "\n");
-  EXPECT_EQ(runCli(with({"list", "--type", "hk"})).out, "术 10  1 条\n  10  rec.ten  香术特码 10  12月9日  十只 鸟\n");
-  EXPECT_EQ(runCli(with({"list", "--type", "fc"})).out, "这个分类还没有记录\n");
+  EXPECT_EQ(runCli({"list", "--type", "hk"}).out, "术 10  1 条\n  10  rec.ten  香术特码 10  12月9日  十只 鸟\n");
+  EXPECT_EQ(runCli({"list", "--type", "fc"}).out, "这个分类还没有记录\n");
 }
 
 TEST_F(SearchListCli, UnusableStoreFallsBackToTheBackup) {
   write("store.json", "{ not json");
   write("store.json.bak",
         R"({"format":"kq-almanac-store","version":1,"records":[)" + std::string(kRecords) + R"(],"tags":[]})");
-  CliRun r = runCli(with({"list", "--json"}));
+  CliRun r = runCli({"list", "--json"});
   EXPECT_EQ(r.status, 0);
   EXPECT_NE(r.out.find("rec.ten"), std::string::npos);
 }
@@ -128,9 +92,20 @@ TEST_F(SearchListCli, UnusableStoreFallsBackToTheBackup) {
 TEST_F(SearchListCli, BothFilesUnusableFailsWithTheMessage) {
   write("store.json", "{ not json");
   write("store.json.bak", "[]");
-  CliRun r = runCli(with({"search", "鸟"}), true);
+  CliRun r = runCli({"search", "鸟"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.out.find("veydra-cli: 桌面数据文件 不是有效的 JSON"), std::string::npos) << r.out;
+  EXPECT_NE(r.err.find("veydra-cli: 桌面数据文件 不是有效的 JSON"), std::string::npos) << r.err;
+  EXPECT_EQ(r.out, "");
+}
+
+// Every command that reads the folder, with an import file to read beside it.
+std::vector<std::vector<std::string>> readingCommands(const fs::path& dir) {
+  std::ofstream(dir / "import.json", std::ios::binary)
+      << R"({"format":"kq-almanac-kb","version":1,"records":[{"content":"a","shu":1}]})";
+  return {{"list"},
+          {"search", "鸟"},
+          {"export", "-o", (dir / "out.json").string()},
+          {"import", (dir / "import.json").string(), "--mode", "merge"}};
 }
 
 // As the program does: a newer program's file stops the reading instead of
@@ -140,17 +115,12 @@ TEST_F(SearchListCli, ANewerProgramsStoreStopsEveryCommandInsteadOfTheBackup) {
   write("store.json", R"({"format":"kq-almanac-store","version":2,"records":[],"tags":[]})");
   write("store.json.bak",
         R"({"format":"kq-almanac-store","version":1,"records":[)" + std::string(kRecords) + R"(],"tags":[]})");
-  write("import.json", R"({"format":"kq-almanac-kb","version":1,"records":[{"content":"a","shu":1}]})");
   const std::string newer = "veydra-cli: 桌面数据文件 来自更新版本的 Veydra（version 2）";
-  for (const std::vector<std::string>& words :
-       std::vector<std::vector<std::string>>{{"list"},
-                                             {"search", "鸟"},
-                                             {"export", "-o", (dir_ / "out.json").string()},
-                                             {"import", (dir_ / "import.json").string(), "--mode", "merge"}}) {
-    CliRun r = runCli(with(words), true);
-    EXPECT_EQ(r.status, 1) << words[0] << ": " << r.out;
-    EXPECT_NE(r.out.find(newer), std::string::npos) << words[0] << ": " << r.out;
-    EXPECT_EQ(r.out.find("rec.ten"), std::string::npos) << words[0] << ": " << r.out;
+  for (const auto& words : readingCommands(dir_)) {
+    CliRun r = runCli(words);
+    EXPECT_EQ(r.status, 1) << words[0] << ": " << r.out << r.err;
+    EXPECT_NE(r.err.find(newer), std::string::npos) << words[0] << ": " << r.err;
+    EXPECT_EQ((r.out + r.err).find("rec.ten"), std::string::npos) << words[0] << ": " << r.out << r.err;
   }
   EXPECT_FALSE(fs::exists(dir_ / "out.json"));
 }
@@ -160,40 +130,35 @@ TEST_F(SearchListCli, ANewerProgramsStoreStopsEveryCommandInsteadOfTheBackup) {
 TEST_F(SearchListCli, EveryCommandJudgesABrokenDeepStoreAsDoctorDoes) {
   write("store.json", R"({"format":"kq-almanac-store","version":1,"records":[)" + std::string(600, '[') +
                           std::string(600, ']') + "]]");
-  write("import.json", R"({"format":"kq-almanac-kb","version":1,"records":[{"content":"a","shu":1}]})");
   const std::string notJson = "veydra-cli: 桌面数据文件 不是有效的 JSON";
-  for (const std::vector<std::string>& words :
-       std::vector<std::vector<std::string>>{{"list"},
-                                             {"search", "鸟"},
-                                             {"export", "-o", (dir_ / "out.json").string()},
-                                             {"import", (dir_ / "import.json").string(), "--mode", "merge"}}) {
-    CliRun r = runCli(with(words), true);
-    EXPECT_EQ(r.status, 1) << words[0] << ": " << r.out;
-    EXPECT_NE(r.out.find(notJson), std::string::npos) << words[0] << ": " << r.out;
+  for (const auto& words : readingCommands(dir_)) {
+    CliRun r = runCli(words);
+    EXPECT_EQ(r.status, 1) << words[0] << ": " << r.out << r.err;
+    EXPECT_NE(r.err.find(notJson), std::string::npos) << words[0] << ": " << r.err;
   }
-  CliRun doctor = runCli(with({"doctor"}), true);
+  CliRun doctor = runCli({"doctor"});
   EXPECT_NE(doctor.out.find("JSON：无效"), std::string::npos) << doctor.out;
   EXPECT_NE(doctor.out.find(notJson.substr(std::string("veydra-cli: ").size())), std::string::npos) << doctor.out;
 }
 
 TEST_F(SearchListCli, AFolderWithoutStoreIsAnEmptyJournal) {
-  EXPECT_EQ(runCli(with({"list"})).out, "还没有记录\n");
-  EXPECT_EQ(runCli(with({"search", "鸟"})).out, "没有相关记录\n");
+  EXPECT_EQ(runCli({"list"}).out, "还没有记录\n");
+  EXPECT_EQ(runCli({"search", "鸟"}).out, "没有相关记录\n");
 }
 
 TEST_F(SearchListCli, BadUsageExitsWithTwo) {
-  EXPECT_EQ(runCli(with({"search"})).status, 2);
-  EXPECT_EQ(runCli(with({"search", "鸟", "--type", "xyz"})).status, 2);
-  EXPECT_EQ(runCli(with({"search", "鸟", "--role", "top"})).status, 2);
-  EXPECT_EQ(runCli(with({"list", "extra"})).status, 2);
-  EXPECT_EQ(runCli(with({"list", "--frobnicate"})).status, 2);
+  EXPECT_EQ(runCli({"search"}).status, 2);
+  EXPECT_EQ(runCli({"search", "鸟", "--type", "xyz"}).status, 2);
+  EXPECT_EQ(runCli({"search", "鸟", "--role", "top"}).status, 2);
+  EXPECT_EQ(runCli({"list", "extra"}).status, 2);
+  EXPECT_EQ(runCli({"list", "--frobnicate"}).status, 2);
 }
 
 TEST_F(SearchListCli, BothCommandsOnlyRead) {
   writeStore(kRecords);
   auto before = fs::last_write_time(dir_ / "store.json");
-  runCli(with({"search", "鸟"}));
-  runCli(with({"list"}));
+  runCli({"search", "鸟"});
+  runCli({"list"});
   EXPECT_EQ(fs::last_write_time(dir_ / "store.json"), before);
   EXPECT_FALSE(fs::exists(dir_ / "store.json.bak"));
   EXPECT_FALSE(fs::exists(dir_ / "store.json.tmp"));

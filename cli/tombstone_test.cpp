@@ -2,37 +2,22 @@
 // of `deleted_at` value: both answer what the shared table says, as the
 // interface does over the same table.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <set>
 #include <string>
 
+#include "cli/testing/run_cli.h"
 #include "core/common/json.h"
 #include "core/tests/fixtures.h"
 
 namespace {
 
-namespace fs = std::filesystem;
+using veydra::cli::testing::runCli;
 using veydra::core::Json;
 
-// Standard output only: a warning on the error stream must not spoil list's JSON.
-std::string runCli(const std::string& arguments) {
-  FILE* pipe = popen((std::string("TZ=UTC '") + VEYDRA_CLI_PATH + "' " + arguments + " 2>/dev/null").c_str(), "r");
-  std::string out;
-  char buffer[4096];
-  std::size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-  pclose(pipe);
-  return out;
-}
+class TombstoneAcrossCommands : public veydra::cli::testing::CliFolderTest {};
 
-TEST(TombstoneAcrossCommands, DoctorAndListAgreeWithTheTable) {
-  fs::path dir = fs::temp_directory_path() / ("veydra-cli-tombstones-" + std::to_string(::getpid()));
-  fs::create_directories(dir);
+TEST_F(TombstoneAcrossCommands, DoctorAndListAgreeWithTheTable) {
   Json records = Json::array();
   std::set<std::string> live;
   std::size_t deleted = 0;
@@ -48,21 +33,20 @@ TEST(TombstoneAcrossCommands, DoctorAndListAgreeWithTheTable) {
     else live.insert(row["id"].get<std::string>());
   }
   Json store = {{"format", "kq-almanac-store"}, {"version", 1}, {"records", records}, {"tags", Json::array()}};
-  std::ofstream(dir / "store.json", std::ios::binary) << veydra::core::toCompactJson(store);
-  std::string where = " --data-dir '" + dir.string() + "'";
+  write("store.json", veydra::core::toCompactJson(store));
 
-  std::string doctor = runCli("doctor" + where);
+  // Standard output only: a warning on the error stream must not spoil list's JSON.
+  std::string doctor = runCli({"doctor", "--data-dir", dir_.string()}).out;
   std::string expected = "共 " + std::to_string(records.size()) + " 条，其中 " + std::to_string(deleted) + " 条已删除";
   EXPECT_NE(doctor.find(expected), std::string::npos) << doctor;
   EXPECT_NE(doctor.find(std::to_string(live.size()) + " 条在用"), std::string::npos) << doctor;
 
-  Json sections = Json::parse(runCli("list --json" + where), nullptr, false);
+  Json sections = Json::parse(runCli({"list", "--json", "--data-dir", dir_.string()}).out, nullptr, false);
   ASSERT_TRUE(sections.is_array()) << sections;
   std::set<std::string> listed;
   for (const auto& s : sections)
     for (const auto& id : s["ids"]) listed.insert(id.get<std::string>());
   EXPECT_EQ(listed, live);
-  fs::remove_all(dir);
 }
 
 }  // namespace
