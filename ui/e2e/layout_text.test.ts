@@ -190,3 +190,27 @@ describe('the workbench table beside the drawer', () => {
     },
   );
 });
+
+describe('the workbench status line', () => {
+  it('wraps a failure that quotes a long path inside the main area', async () => {
+    const app = await openWithRecords(rows, '#/pc');
+    const { page } = app;
+    try {
+      await page.setViewportSize(windowMinimum);
+      await page.evaluate((word) => {
+        window.__saveDialogPath = 'C:\\exports\\kq-almanac.json';
+        window.__refuseFileWrite = `写入文件失败：C:\\Users\\${word}\\kq-almanac.json`;
+      }, longWord);
+      await page.getByRole('button', { name: '导出 JSON' }).click();
+      const message = page.locator('.pc__message', { hasText: '导出失败：' });
+      await message.waitFor();
+      expect(await overflowingX(page, '.pc__main')).toEqual([]);
+      const main = (await page.locator('.pc__main').boundingBox())!;
+      const box = (await message.boundingBox())!;
+      expect(box.x + box.width).toBeLessThanOrEqual(main.x + main.width);
+      expect(await lineCount(page, '.pc__message')).toBeGreaterThan(1);
+    } finally {
+      await app.close();
+    }
+  });
+});
