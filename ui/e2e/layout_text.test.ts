@@ -189,6 +189,20 @@ describe('the workbench table beside the drawer', () => {
       }
     },
   );
+  it('keeps a row on one line beside the drawer in the full window', async () => {
+    const app = await openWithRecords(rows, '#/pc');
+    const { page } = app;
+    try {
+      await page.setViewportSize(desktop);
+      await page.locator('.rtable__open', { hasText: '普通的一条' }).click();
+      await page.getByRole('complementary', { name: '记录详情' }).waitFor();
+      const [edit, remove] = await page.locator('.rtable__ops').first().locator('.btn').all();
+      expect((await remove.boundingBox())!.y).toBe((await edit.boundingBox())!.y);
+      expect(await overflowingX(page, '.pc__table')).toEqual([]);
+    } finally {
+      await app.close();
+    }
+  });
 });
 
 describe('the workbench status line', () => {
