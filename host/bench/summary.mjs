@@ -29,12 +29,17 @@ for (const count of counts) {
     if (!k || !plain) continue;
     const over = k.median - plain.median;
     const over95 = k.p95 - plain.p95;
+    // The page's own work per key (events and the frame's work), where the bench notes it.
+    const busy = get('chromium', count, `keystroke busy, ${screen}`);
+    const busyText = busy
+      ? `; page busy ${ms(busy.median)} / ${ms(busy.p95)}${busy.median <= 8 && busy.p95 <= 16 ? '' : ' (over 8 / 16)'}`
+      : '';
     row(
       `search keystroke → rows painted, ${screen} (Chromium)`,
       count,
       `${ms(k.median)} / p95 ${ms(k.p95)} ms`,
       `plain input ${ms(plain.median)} / ${ms(plain.p95)}; plain JS search ${ms(js?.median)} / ${ms(js?.p95)}`,
-      `+${ms(over)} / +${ms(over95)} ms over the input's own frame`,
+      `+${ms(over)} / +${ms(over95)} ms over the input's own frame${busyText}`,
       'median ≤ 8, p95 ≤ 16 ms',
       over <= 8 && over95 <= 16,
     );
