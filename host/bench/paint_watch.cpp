@@ -11,8 +11,9 @@
 //
 // A change of the screen counts when more than --min-pixels pixels differ from
 // the last picture that counted, so a blinking caret is no change. The watch
-// ends when no change counted for --quiet-ms; the program's picture was
-// finished at the last change that counted.
+// ends when no change counted for --quiet-ms and the program spent under a
+// tenth of a processor meanwhile; the program's picture was finished at the
+// last change that counted.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
@@ -300,13 +301,32 @@ struct Watch {
 
 double msSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
 
-// Watches the screen until no change counted for quietMs.
+long treeTicks(int root) {
+  long ticks = 0;
+  for (const auto& [pid, p] : tree(root)) ticks += p.ticks;
+  return ticks;
+}
+
+// Watches the screen until no change counted for quietMs while the program
+// and its children were all but idle (under a tenth of one processor): a
+// program still reading its data behind an unchanged window is not done.
 void watchUntilQuiet(ScreenWatch& s, Watch& w, int child, Clock::time_point t0, double fromMs, int quietMs,
                      int timeoutMs, long minPixels) {
   double lastChange = fromMs;
+  // Samples of the tree's processor ticks, to know what it spent over the last quietMs.
+  std::vector<std::pair<double, long>> spent{{fromMs, treeTicks(child)}};
+  const double tickMs = 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
   for (;;) {
     double now = msSince(t0);
-    if (now - lastChange >= quietMs) return;
+    if (now - spent.back().first >= 100) spent.emplace_back(now, treeTicks(child));
+    if (now - lastChange >= quietMs) {
+      // The sample nearest to quietMs ago.
+      auto from = spent.front();
+      for (const auto& sample : spent)
+        if (sample.first <= now - quietMs) from = sample;
+      double busyMs = static_cast<double>(spent.back().second - from.second) * tickMs;
+      if (now - from.first >= quietMs * 0.9 && busyMs <= 0.1 * (spent.back().first - from.first)) return;
+    }
     if (now - fromMs >= timeoutMs) {
       w.timedOut = true;
       return;

@@ -28,6 +28,8 @@ import {
   mkdirSync,
   mkdtempSync,
   openSync,
+  readFileSync,
+  readdirSync,
   renameSync,
   rmSync,
   statSync,
@@ -152,6 +154,9 @@ function watched(program: string, dataHome: string, { idle, final, pictures, env
       .findLast((l) => l.startsWith('{')) ?? text;
   const w = JSON.parse(last) as Watched;
   if (w.painted_ms === null || w.timed_out || w.ended) throw new Error(`${program} did not settle: ${text.slice(0, 300)}`);
+  // A window without a page (a refusal to open the data folder, say) is no start to measure.
+  if (w.processes && !w.processes.some((p) => p.comm.startsWith('WebKitWebProces')))
+    throw new Error(`${program} showed no page: ${last.slice(0, 300)}`);
   return w;
 }
 
@@ -263,7 +268,31 @@ async function inRealWindow(count: number, home: string, bytes: Buffer) {
     note(count, 'save, raw write + fsync + rename + fsync(dir)', raw, { bytes: bytes.length });
   } finally {
     await host.close();
+    await untilHostsEnded(home);
   }
+}
+
+// The processes of the host that run on `home` (the driver's browser may
+// outlive the driver while it shuts down, holding the data folder).
+function hostsOn(home: string): number[] {
+  const pids: number[] = [];
+  for (const d of readdirSync('/proc')) {
+    if (!/^\d+$/.test(d)) continue;
+    try {
+      if (!readFileSync(`/proc/${d}/cmdline`, 'utf8').includes('veydra')) continue;
+      if (readFileSync(`/proc/${d}/environ`, 'utf8').split('\0').includes(`XDG_DATA_HOME=${home}`)) pids.push(Number(d));
+    } catch {
+      // ended meanwhile, or not ours to read
+    }
+  }
+  return pids;
+}
+
+async function untilHostsEnded(home: string) {
+  for (let i = 0; i < 300 && hostsOn(home).length > 0; i++) await new Promise((r) => setTimeout(r, 100));
+  const left = hostsOn(home);
+  for (const pid of left) process.kill(pid, 'SIGTERM');
+  if (left.length) console.error(`ended the host on ${home} after 30 s: ${left.join(', ')}`);
 }
 
 function coldStarts(count: number, home: string, blankHome: string) {
