@@ -1,40 +1,14 @@
 // @vitest-environment jsdom
 // The whole start-up sequence with stand-ins for the frame and the slots.
-import { IDBFactory } from 'fake-indexeddb';
 import { act, fireEvent, screen } from '@testing-library/react';
-import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
-import { loadCore } from '../core';
-import { resetStoreTransfers } from '../platform/store_transfer';
-import { resetActiveStore } from '../store/active';
+import { describe, expect, it, vi } from 'vitest';
 import { MemoryRecordStore } from '../store/memory_store';
 import { FakeHost, row } from '../store/testing/fake_host';
-import type { RecordStore, StoredRecord } from '../store/types';
+import type { StoredRecord } from '../store/types';
 import { startInterface, type StartupParts } from './start';
+import { failingStore, useStartupWorld } from './testing/startup_world';
 
-beforeAll(loadCore);
-
-const g = globalThis as { indexedDB?: unknown };
-const savedZone = process.env.TZ;
-beforeEach(() => {
-  g.indexedDB = new IDBFactory();
-  document.body.innerHTML = '<div id="root"></div>';
-  document.title = '';
-  history.replaceState(null, '', '/');
-});
-afterEach(() => {
-  delete g.indexedDB;
-  FakeHost.uninstall();
-  resetActiveStore();
-  resetStoreTransfers();
-  vi.useRealTimers();
-  if (savedZone === undefined) delete process.env.TZ;
-  else process.env.TZ = savedZone;
-});
-
-const failing =
-  (reason: unknown): (() => RecordStore) =>
-  () =>
-    ({ all: () => Promise.reject(reason) }) as unknown as RecordStore;
+useStartupWorld();
 
 describe('startInterface', () => {
   function parts(log: string[], extra: Partial<StartupParts> = {}): StartupParts {
@@ -166,7 +140,7 @@ describe('startInterface', () => {
   });
 
   it('shows "IndexedDB 打开失败" when the store fails without a message', async () => {
-    await startInterface(parts([], { store: failing(new Error('')) }));
+    await startInterface(parts([], { store: failingStore(new Error('')) }));
     expect(screen.getByText(/^技术信息：/).textContent).toBe('技术信息：IndexedDB 打开失败');
   });
 

@@ -1,48 +1,25 @@
 // @vitest-environment jsdom
 // The start-up steps on their own: the probe, the repair and the first route.
 import { IDBFactory } from 'fake-indexeddb';
-import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
-import { loadCore } from '../core';
+import { describe, expect, it, vi } from 'vitest';
 import { resetActiveStore } from '../store/active';
 import { BrowserRecordStore } from '../store/browser_store';
 import { DesktopRecordStore } from '../store/desktop_store';
 import { MemoryRecordStore } from '../store/memory_store';
 import { listRecords } from '../store/operations';
-import { resetStoreTransfers, trackStoreTransfer } from '../platform/store_transfer';
+import { trackStoreTransfer } from '../platform/store_transfer';
 import { FakeHost, row, storeText } from '../store/testing/fake_host';
 import type { RecordStore, StoredRecord } from '../store/types';
 import { applyFirstRoute } from './first_route';
 import { probeStorage } from './probe';
 import { repairDayPrecision } from './repair';
+import { failingStore, removeIndexedDB, useStartupWorld } from './testing/startup_world';
 
-beforeAll(loadCore);
-
-const g = globalThis as { indexedDB?: unknown };
-const savedZone = process.env.TZ;
-beforeEach(() => {
-  g.indexedDB = new IDBFactory();
-  document.body.innerHTML = '<div id="root"></div>';
-  document.title = '';
-  history.replaceState(null, '', '/');
-});
-afterEach(() => {
-  delete g.indexedDB;
-  FakeHost.uninstall();
-  resetActiveStore();
-  resetStoreTransfers();
-  vi.useRealTimers();
-  if (savedZone === undefined) delete process.env.TZ;
-  else process.env.TZ = savedZone;
-});
-
-const failing =
-  (reason: unknown): (() => RecordStore) =>
-  () =>
-    ({ all: () => Promise.reject(reason) }) as unknown as RecordStore;
+useStartupWorld();
 
 describe('probeStorage', () => {
   it('answers "浏览器没有 IndexedDB" first, whatever the store', async () => {
-    delete g.indexedDB;
+    removeIndexedDB();
     expect(await probeStorage(() => new MemoryRecordStore())).toEqual({ ok: false, detail: '浏览器没有 IndexedDB' });
   });
 
@@ -59,7 +36,7 @@ describe('probeStorage', () => {
       detail: 'Internal error opening backing store',
     },
   ])('reports $note as the detail', async ({ reason, detail }) => {
-    expect(await probeStorage(failing(reason))).toEqual({ ok: false, detail });
+    expect(await probeStorage(failingStore(reason))).toEqual({ ok: false, detail });
   });
 
   it('gives up after 5000 ms with "打开本地存储超时"', async () => {
