@@ -6,6 +6,7 @@ import { join } from 'node:path';
 import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 import { distDir, openApp } from './harness';
+import { row } from './records_fixture';
 
 // Serves the built interface under /kqalm/<any segment>/ as well as at the root.
 async function serveDeployments(page: Page): Promise<void> {
@@ -55,21 +56,7 @@ const putLegacy = (page: Page, records: object[]) =>
     records,
   );
 
-const record = (id: string) => ({
-  id,
-  content: `内容 ${id}`,
-  source: null,
-  shu: 7,
-  occurred_at: null,
-  occurred_precision: 'day',
-  derivation: null,
-  tag_ids: [],
-  symbol_ids: [],
-  gua_ids: [],
-  created_at: '2026-01-01T00:00:00.000Z',
-  updated_at: '2026-01-01T00:00:00.000Z',
-  deleted_at: null,
-});
+const record = (id: string) => row({ id, shu: 7 });
 
 const ownRows = (ids: string[]) => ids.filter((id) => !id.startsWith('stress.'));
 const frameShown = (page: Page) => page.waitForFunction(() => performance.getEntriesByName('veydra:frame').length > 0);

@@ -5,7 +5,7 @@ import { loadCore } from '../core';
 import { parseImportText, type ImportPlan } from '../core/exchange';
 import { DesktopRecordStore, MemoryRecordStore, type StoredRecord } from '../store';
 import { resetActiveStore } from '../store/active';
-import { FakeHost } from '../store/testing/fake_host';
+import { FakeHost, storedRecord } from '../store/testing/fake_host';
 import { applyImport } from './apply_import';
 import { exportDocument, exportFileName, saveExportFile, shareUnsupported } from './export_file';
 import { fileNameOf, openTextFileWithDialog, saveTextFileWithDialog } from './file_dialogs';
@@ -53,22 +53,8 @@ class MemoryPredictions implements PredictionsPort {
 const NOW = '2026-12-01T08:00:00.000Z';
 const plan = (doc: object): ImportPlan => parseImportText(JSON.stringify(doc), null, NOW);
 const file = (records: object[], extra: object = {}) => ({ format: 'kq-almanac-kb', version: 1, records, ...extra });
-const stored = (id: string, content: string, shu: number, more: Partial<StoredRecord> = {}): StoredRecord => ({
-  id,
-  content,
-  source: null,
-  shu,
-  occurred_at: null,
-  occurred_precision: 'day',
-  derivation: null,
-  tag_ids: [],
-  symbol_ids: [],
-  gua_ids: [],
-  created_at: NOW,
-  updated_at: NOW,
-  deleted_at: null,
-  ...more,
-});
+const stored = (id: string, content: string, shu: number, more: Partial<StoredRecord> = {}) =>
+  storedRecord(id, { content, shu, created_at: NOW, updated_at: NOW, ...more });
 const P1 = { id: 'pred.a', type: 'hk', flat: [1, 2, 3, 4, 5, 6], special: [7], created_at: NOW };
 
 let host: DialogHost;

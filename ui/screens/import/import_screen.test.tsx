@@ -8,28 +8,14 @@ import { DialogProvider } from '../../frame';
 import { setPredictionsPort, type PredictionsPort } from '../../exchange';
 import { DesktopRecordStore, MemoryRecordStore, activeStore, type StoredRecord } from '../../store';
 import { resetActiveStore } from '../../store/active';
-import { FakeHost } from '../../store/testing/fake_host';
+import { FakeHost, storedRecord } from '../../store/testing/fake_host';
 import { ImportScreen } from './import_screen';
 
 beforeAll(loadCore);
 
 const NOW = '2026-12-01T08:00:00.000Z';
-const stored = (id: string, content: string, more: Partial<StoredRecord> = {}): StoredRecord => ({
-  id,
-  content,
-  source: null,
-  shu: 1,
-  occurred_at: null,
-  occurred_precision: 'day',
-  derivation: null,
-  tag_ids: [],
-  symbol_ids: [],
-  gua_ids: [],
-  created_at: NOW,
-  updated_at: NOW,
-  deleted_at: null,
-  ...more,
-});
+const stored = (id: string, content: string, more: Partial<StoredRecord> = {}) =>
+  storedRecord(id, { content, shu: 1, created_at: NOW, updated_at: NOW, ...more });
 const doc = (records: unknown[], extra: object = {}) =>
   JSON.stringify({ format: 'kq-almanac-kb', version: 1, records, ...extra });
 const prediction = (id: string) => ({ id, type: 'hk', flat: [1, 2, 3, 4, 5, 6], special: [7], created_at: NOW });

@@ -1,6 +1,7 @@
 // A stand-in for the desktop host's store commands: two files in memory, the
 // host's backup step, and a log of when each save started and was answered.
 import type { HostAnswer, HostBridge } from '../../platform/host';
+import type { StoredRecord } from '../types';
 
 export class FakeHost implements HostBridge {
   store: string | null = null;
@@ -107,4 +108,9 @@ export function row(id: string, extra: Record<string, unknown> = {}): Record<str
     deleted_at: null,
     ...extra,
   };
+}
+
+/** `row` as the store's record type, for tests that hand it to a store. */
+export function storedRecord(id: string, extra: Partial<StoredRecord> = {}): StoredRecord {
+  return row(id, extra) as unknown as StoredRecord;
 }
