@@ -4,20 +4,11 @@
 import { cleanup, render } from '@testing-library/react';
 import { afterEach, beforeAll, describe, expect, it } from 'vitest';
 import { loadCore } from '../../core';
-import { createRecordIndex, type RowFacts } from '../../core/search';
+import { factsOf } from '../../core/testing/row_facts';
 import { CompactDrawCell, FullDrawCell } from './draw_cell';
 
 beforeAll(loadCore);
 afterEach(cleanup);
-
-function factsOf(source: string, shu: number): RowFacts {
-  const index = createRecordIndex([{ id: 'rec.1', content: '', shu, source, created_at: '2026-01-01T00:00:00.000Z' }]);
-  try {
-    return index.facts(0)!;
-  } finally {
-    index.dispose();
-  }
-}
 
 const cases = [
   {
