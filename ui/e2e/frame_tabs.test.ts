@@ -1,26 +1,17 @@
 // The phone-style frame in Chromium: which tab is marked, what a tab click does.
 import { describe, expect, it } from 'vitest';
+import { tabLabels, tabOfRoute } from '../frame/testing/tab_routes';
 import { openApp } from './harness';
 
 const tabbar = '[aria-label="主导航"]';
 const currentTab = (page: import('playwright-core').Page) => page.locator(`${tabbar} [aria-current="page"]`).textContent();
 
 describe('tab bar', () => {
-  it.each([
-    ['#/', '观象'],
-    ['#/numbers', '术普'],
-    ['#/predictions', '推算'],
-    ['#/docs', '经藏'],
-    ['#/settings', '设置'],
-    ['#/import', '设置'],
-    ['#/r/rec.x', '观象'],
-    ['#/no-such-screen', '观象'],
-    ['#/r/%E0%A4%A', '观象'],
-  ])('on %s marks %s', async (hash, label) => {
+  it.each(tabOfRoute)('on %s marks %s', async (hash, label) => {
     const app = await openApp({ hash, waitFor: tabbar });
     try {
       expect(await currentTab(app.page)).toBe(label);
-      expect(await app.page.locator(`${tabbar} button`).allTextContents()).toEqual(['观象', '术普', '推算', '经藏', '设置']);
+      expect(await app.page.locator(`${tabbar} button`).allTextContents()).toEqual(tabLabels);
       expect(app.errors).toEqual([]);
     } finally {
       await app.close();

@@ -6,6 +6,7 @@ import { AppFrame, useHideBackToTop } from './app_frame';
 import { installBackButton, type BackButtonSource } from './back_button';
 import { navigate, setLeaveGuard, startNavigation } from './routes';
 import type { ScreenRegistry } from './screens';
+import { tabLabels, tabOfRoute } from './testing/tab_routes';
 
 beforeAll(loadCore);
 
@@ -46,7 +47,7 @@ describe('AppFrame', () => {
   it('shows the five tabs in order, each an icon above its label', async () => {
     render(<AppFrame screens={screens} />);
     const buttons = screen.getByRole('navigation', { name: '主导航' }).querySelectorAll('button');
-    expect([...buttons].map((b) => b.textContent)).toEqual(['观象', '术普', '推算', '经藏', '设置']);
+    expect([...buttons].map((b) => b.textContent)).toEqual(tabLabels);
     expect([...buttons].map((b) => b.querySelector('svg')?.getAttribute('data-icon'))).toEqual([
       'list',
       'grid',
@@ -62,15 +63,7 @@ describe('AppFrame', () => {
     Object.defineProperty(window, 'scrollY', { value: 0, configurable: true });
   });
 
-  it.each([
-    ['#/', '观象'],
-    ['#/numbers', '术普'],
-    ['#/predictions', '推算'],
-    ['#/docs', '经藏'],
-    ['#/settings', '设置'],
-    ['#/import', '设置'],
-    ['#/nonsense', '观象'],
-  ])('on %s marks %s', async (hash, tab) => {
+  it.each(tabOfRoute)('on %s marks %s', async (hash, tab) => {
     await at(hash);
     render(<AppFrame screens={screens} />);
     expect(currentTab()).toBe(tab);
