@@ -3,33 +3,13 @@
 //
 //   node core/bench/datasets_bench.mjs --core build-wasm/core/wasm/veydra_core.mjs --native native.json
 import { readFileSync } from 'node:fs';
-import { resolve } from 'node:path';
-import { pathToFileURL } from 'node:url';
+import { loadCore, measureNs, option } from './node_core.mjs';
 
-const option = (name) => {
-  const at = process.argv.indexOf(`--${name}`);
-  if (at < 0 || at + 1 >= process.argv.length) throw new Error(`missing --${name}`);
-  return process.argv[at + 1];
-};
-
-const { default: createCore } = await import(pathToFileURL(resolve(option('core'))).href);
-// The binary sits beside the glue; the glue only fetches it as a browser would.
-const core = await createCore({ wasmBinary: readFileSync(resolve(option('core')).replace(/\.mjs$/, '.wasm')) });
+const core = await loadCore(option('core'));
 const native = JSON.parse(readFileSync(option('native'), 'utf8'));
 
-// Mean ms of one call over at least a second (at least 3 calls after a warm-up).
-function measure(pass) {
-  pass();
-  let passes = 0;
-  const start = process.hrtime.bigint();
-  let elapsed = 0n;
-  while (passes < 3 || elapsed < 1_000_000_000n) {
-    pass();
-    passes++;
-    elapsed = process.hrtime.bigint() - start;
-  }
-  return Number(elapsed) / passes / 1e6;
-}
+// Mean ms of one call.
+const measure = (pass) => measureNs(pass) / 1e6;
 
 const inputs = JSON.parse(core.call('demoSeedingInputs', '{}')).value;
 const demoArgs = JSON.stringify({

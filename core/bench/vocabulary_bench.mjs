@@ -4,35 +4,11 @@
 //   node core/bench/vocabulary_bench.mjs --core build-wasm/core/wasm/veydra_core.mjs \
 //        --workload rows.json --native native.json
 import { readFileSync } from 'node:fs';
-import { resolve } from 'node:path';
-import { pathToFileURL } from 'node:url';
+import { loadCore, measureNs as measure, option } from './node_core.mjs';
 
-const option = (name) => {
-  const at = process.argv.indexOf(`--${name}`);
-  if (at < 0 || at + 1 >= process.argv.length) throw new Error(`missing --${name}`);
-  return process.argv[at + 1];
-};
-
-const { default: createCore } = await import(pathToFileURL(resolve(option('core'))).href);
-// The binary sits beside the glue; the glue only fetches it as a browser would.
-const core = await createCore({ wasmBinary: readFileSync(resolve(option('core')).replace(/\.mjs$/, '.wasm')) });
+const core = await loadCore(option('core'));
 const rows = JSON.parse(readFileSync(option('workload'), 'utf8'));
 const native = JSON.parse(readFileSync(option('native'), 'utf8'));
-
-// Repeats `pass` until a second has gone by (at least 3 passes after one
-// warm-up pass) and answers the mean time of one pass in ns.
-function measure(pass) {
-  pass();
-  let passes = 0;
-  const start = process.hrtime.bigint();
-  let elapsed = 0n;
-  while (passes < 3 || elapsed < 1_000_000_000n) {
-    pass();
-    passes++;
-    elapsed = process.hrtime.bigint() - start;
-  }
-  return Number(elapsed) / passes;
-}
 
 const parseArgs = rows.map((r) => JSON.stringify({ source: r.source, shu: r.shu }));
 const indexArgs = JSON.stringify({ records: rows });
