@@ -2,12 +2,9 @@
 // own session bus): the shipped build for the window and the single-instance
 // hand-over, the automation build driven through WebKitWebDriver for the page
 // and the bridge. Screenshots are kept under test-artifacts/.
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -31,6 +28,7 @@
 #include <vector>
 
 #include "core/datasets/seeding_rules.h"
+#include "host/testing/loopback_server.h"
 #include "storage/testing/temp_dir.h"
 
 extern char** environ;
@@ -113,61 +111,23 @@ int field(const std::string& text, const std::string& label) {
   return -1;
 }
 
-int freePort() {
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-  socklen_t len = sizeof addr;
-  getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-  close(fd);
-  return ntohs(addr.sin_port);
-}
-
 // A listener on loopback that only counts connections; nothing may reach it.
 class Tripwire {
  public:
-  Tripwire() {
-    fd_ = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    socklen_t len = sizeof addr;
-    getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
-    port_ = ntohs(addr.sin_port);
-    listen(fd_, 8);
-    thread_ = std::thread([this] {
-      while (!stop_) {
-        pollfd p{fd_, POLLIN, 0};
-        if (poll(&p, 1, 20) <= 0) continue;
-        int c = accept(fd_, nullptr, nullptr);
-        if (c < 0) continue;
-        ++hits_;
-        // A connection opened ahead of time sends nothing; a request would.
-        pollfd r{c, POLLIN, 0};
-        char buf[1024];
-        if (poll(&r, 1, 500) > 0 && read(c, buf, sizeof buf) > 0) ++requests_;
-        close(c);
-      }
-    });
-  }
-  ~Tripwire() {
-    stop_ = true;
-    thread_.join();
-    close(fd_);
-  }
-  std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+  std::string url() const { return "http://127.0.0.1:" + std::to_string(listener_.port()) + "/"; }
   int hits() const { return hits_; }
   int requests() const { return requests_; }
 
  private:
-  int fd_, port_;
-  std::atomic<bool> stop_{false};
   std::atomic<int> hits_{0};
   std::atomic<int> requests_{0};
-  std::thread thread_;
+  veydra::host::testing::LoopbackListener listener_{[this](int c) {
+    ++hits_;
+    // A connection opened ahead of time sends nothing; a request would.
+    pollfd r{c, POLLIN, 0};
+    char buf[1024];
+    if (poll(&r, 1, 500) > 0 && read(c, buf, sizeof buf) > 0) ++requests_;
+  }};
 };
 
 class HostWindowTest : public ::testing::Test {
@@ -394,7 +354,7 @@ std::string inPage(const std::string& body) {
 }
 
 TEST_F(HostWindowTest, PageFromThePrivateSchemeSavesThroughTheBridge) {
-  Driver driver(freePort());
+  Driver driver(veydra::host::testing::freeLoopbackPort());
   ASSERT_TRUE(driver.start(VEYDRA_AUTOMATION_HOST_PATH));
   presetSeedingDone(driver);
   driver.value("POST", "/url", {{"url", "veydra://app/index.html"}});
@@ -468,7 +428,7 @@ TEST_F(HostWindowTest, PageFromThePrivateSchemeSavesThroughTheBridge) {
 TEST_F(HostWindowTest, NativeDialogsAnswerTheChosenPathOrNull) {
   auto chosen = tmp.path() / "chosen.json";
   std::ofstream(chosen) << "{}";
-  Driver driver(freePort());
+  Driver driver(veydra::host::testing::freeLoopbackPort());
   ASSERT_TRUE(driver.start(VEYDRA_AUTOMATION_HOST_PATH));
   presetSeedingDone(driver);
   driver.value("POST", "/url", {{"url", "veydra://app/index.html"}});
@@ -507,7 +467,7 @@ TEST_F(HostWindowTest, NativeDialogsAnswerTheChosenPathOrNull) {
 
 TEST_F(HostWindowTest, TheViewNeverLeavesThePrivateSchemeAndHttpOutsideTheListFails) {
   Tripwire tripwire;
-  Driver driver(freePort());
+  Driver driver(veydra::host::testing::freeLoopbackPort());
   ASSERT_TRUE(driver.start(VEYDRA_AUTOMATION_HOST_PATH));
   presetSeedingDone(driver);
   driver.value("POST", "/url", {{"url", "veydra://app/index.html"}});
@@ -535,7 +495,7 @@ TEST_F(HostWindowTest, TheViewNeverLeavesThePrivateSchemeAndHttpOutsideTheListFa
 // its own, stall or hijack the bridge. None of it works.
 TEST_F(HostWindowTest, APageScriptCanNeitherReachTheNetworkNorStallOrHijackTheBridge) {
   Tripwire tripwire;
-  Driver driver(freePort());
+  Driver driver(veydra::host::testing::freeLoopbackPort());
   ASSERT_TRUE(driver.start(VEYDRA_AUTOMATION_HOST_PATH));
   presetSeedingDone(driver);
   driver.value("POST", "/url", {{"url", "veydra://app/index.html"}});
@@ -711,7 +671,7 @@ TEST_F(HostWindowTest, StartupMatrixLosesNothingGoodAndTheDoctorSaysWhatTheProgr
       {"unreadable", std::string("\xff\xfe")},
   };
 
-  Driver driver(freePort());
+  Driver driver(veydra::host::testing::freeLoopbackPort());
   ASSERT_TRUE(driver.start(VEYDRA_AUTOMATION_HOST_PATH));
   fs::create_directories(storeDir());
   int opened = 0, refused = 0;
