@@ -83,6 +83,7 @@ function descendants(pid) {
 }
 
 function statusKb(pid, field) {
+  if (pid === undefined) return NaN; // the host has ended
   try {
     const m = new RegExp(`${field}:\\s+(\\d+) kB`).exec(readFileSync(`/proc/${pid}/status`, 'utf8'));
     return m ? Number(m[1]) : 0;
@@ -242,7 +243,7 @@ async function largeStore(count) {
       if (result.error) throw new Error(result.error);
       const [host] = hostProcesses(bare.driverPid);
       console.log(`  load_store through the bridge on a bare page: ${result.load.toFixed(0)} ms (then JSON.parse ${result.parse.toFixed(0)} ms)`);
-      console.log(`    host VmHWM ${(statusKb(host.pid, 'VmHWM') / 1024).toFixed(0)} MB, highest Pss of host + web processes ${peakPssMb().toFixed(0)} MB`);
+      console.log(`    host VmHWM ${(statusKb(host?.pid, 'VmHWM') / 1024).toFixed(0)} MB, highest Pss of host + web processes ${peakPssMb().toFixed(0)} MB`);
     } finally {
       await bare.close();
     }
@@ -266,7 +267,7 @@ async function largeStore(count) {
         return 'still waiting';
       });
       const [host] = hostProcesses(app.driverPid);
-      const hwm = statusKb(host.pid, 'VmHWM') / 1024;
+      const hwm = statusKb(host?.pid, 'VmHWM') / 1024;
       if (shown !== 'frame') {
         console.log(`  start-up: no frame after ${(performance.now() - opened).toFixed(0)} ms: ${shown} (seen: ${looks.join(' → ')})`);
         return;
