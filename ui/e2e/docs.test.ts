@@ -2,6 +2,7 @@
 // search hits and the full-screen drawing view.
 import { describe, expect, it } from 'vitest';
 import { openApp } from './harness';
+import { desktop, phone } from './layout_probe';
 
 const open = () => openApp({ hash: '#/docs', waitFor: '.docs' });
 
@@ -121,6 +122,8 @@ describe('reference screen', () => {
       await page.getByRole('tab', { name: '手稿原图' }).click();
       const img = page.locator('.figstage img');
       await img.waitFor();
+      // The photograph arrives after the stage is drawn.
+      await img.evaluate((i: HTMLImageElement) => i.decode().catch(() => undefined));
       expect(await img.evaluate((i: HTMLImageElement) => i.complete && i.naturalWidth)).toBe(1400);
       await page.getByRole('button', { name: '全屏看图' }).click();
       await page.getByRole('dialog', { name: '手稿原图' }).waitFor();
@@ -345,6 +348,38 @@ describe('reference screen', () => {
       expect(await px(luoshu.locator('text', { hasText: /^位$/ }))).toBeCloseTo(12 * scale, 1);
       await page.getByRole('tab', { name: '相位图' }).click();
       expect(await px(page.locator('.figstage__art svg text', { hasText: '三观界 · 形法术数图' }))).toBeCloseTo(46 * scale, 1);
+    } finally {
+      await close();
+    }
+  });
+
+  it.each([
+    ['phone', phone],
+    ['desktop', desktop],
+  ])('shows the whole plate drawing full screen on the %s, its left edge reachable', async (_name, size) => {
+    const { page, close } = await open();
+    try {
+      await page.setViewportSize(size);
+      await page.getByRole('button', { name: '河图洛书', exact: true }).first().click();
+      await page.getByRole('button', { name: '全屏看图' }).click();
+      const scroller = page.getByRole('dialog', { name: '河图洛书' }).locator('.viewer__scroll');
+      await scroller.waitFor();
+      const edges = () =>
+        scroller.evaluate((el) => {
+          const box = el.getBoundingClientRect();
+          const plate = el.querySelector('.viewer__plate')!.getBoundingClientRect();
+          return { left: plate.left - box.left, right: box.right - plate.right };
+        });
+      // Scrolled to the start, the drawing begins inside the box; scrolled to the end, it ends inside it.
+      await scroller.evaluate((el) => el.scrollTo(0, 0));
+      expect((await edges()).left).toBeGreaterThanOrEqual(0);
+      await scroller.evaluate((el) => el.scrollTo(el.scrollWidth, 0));
+      expect((await edges()).right).toBeGreaterThanOrEqual(0);
+      if (size === desktop) {
+        // Room to spare: the drawing sits in the middle.
+        const { left, right } = await edges();
+        expect(Math.abs(left - right)).toBeLessThanOrEqual(2);
+      }
     } finally {
       await close();
     }
