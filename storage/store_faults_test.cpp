@@ -30,6 +30,13 @@ struct SaveFault {
   bool tempLeftBehind;
 };
 
+// Two plain saves: store.json holds [2] and store.json.bak holds [1].
+void saveOneThenTwo(const std::filesystem::path& dir) {
+  StoreService plain(dir);
+  ASSERT_TRUE(plain.saveStore("[1]").ok);
+  ASSERT_TRUE(plain.saveStore("[2]").ok);
+}
+
 class SaveFaultTest : public ::testing::TestWithParam<SaveFault> {
  protected:
   TempDir tmp;
@@ -38,11 +45,7 @@ class SaveFaultTest : public ::testing::TestWithParam<SaveFault> {
 TEST_P(SaveFaultTest, FailureNamesTheStepAndKeepsTheStoreWhole) {
   const SaveFault& f = GetParam();
   auto dir = tmp.path() / "data";
-  {
-    StoreService plain(dir);
-    ASSERT_TRUE(plain.saveStore("[1]").ok);
-    ASSERT_TRUE(plain.saveStore("[2]").ok);
-  }
+  ASSERT_NO_FATAL_FAILURE(saveOneThenTwo(dir));
   FaultyIo io;
   io.failOn(f.op, f.error, f.pathPart);
   StoreService service(dir, io);
@@ -83,11 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SaveFaults, BackupRenameFailingAfterTheReplacementKeepsTheEarlierBackup) {
   TempDir tmp;
   auto dir = tmp.path() / "data";
-  {
-    StoreService plain(dir);
-    ASSERT_TRUE(plain.saveStore("[1]").ok);
-    ASSERT_TRUE(plain.saveStore("[2]").ok);
-  }
+  ASSERT_NO_FATAL_FAILURE(saveOneThenTwo(dir));
   FaultyIo io;
   io.failOn(FaultyIo::Op::kRename, EIO, backupSideName());
   StoreService service(dir, io);
@@ -130,11 +129,7 @@ TEST(SaveFaults, FileSystemWithoutHardLinksGetsAByteCopy) {
 TEST(SaveFaults, FailedByteCopyAbortsBeforeTheStoreIsTouched) {
   TempDir tmp;
   auto dir = tmp.path() / "data";
-  {
-    StoreService plain(dir);
-    ASSERT_TRUE(plain.saveStore("[1]").ok);
-    ASSERT_TRUE(plain.saveStore("[2]").ok);
-  }
+  ASSERT_NO_FATAL_FAILURE(saveOneThenTwo(dir));
   FaultyIo io;
   io.failOn(FaultyIo::Op::kLink, EXDEV);
   io.failOn(FaultyIo::Op::kWrite, ENOSPC, backupSideName());
