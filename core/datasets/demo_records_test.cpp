@@ -32,13 +32,18 @@ std::vector<records::Record> generate(int count, const DemoOptions& o) {
   return r.ok ? std::move(*r.value) : std::vector<records::Record>{};
 }
 
+// `count` records as of 09:00Z on 6 December 2026, made in UTC.
+std::vector<records::Record> morningRecords(int count) {
+  ScopedTimeZone utc("UTC");
+  return generate(count, fullOptions(at("2026-12-06T09:00:00.000Z")));
+}
+
 bool endsWith(std::string_view s, std::string_view e) {
   return s.size() >= e.size() && s.substr(s.size() - e.size()) == e;
 }
 
 TEST(DemoRecords, RecordZeroIsATaggedBirdOfThisMorning) {
-  ScopedTimeZone utc("UTC");
-  auto rows = generate(1, fullOptions(at("2026-12-06T09:00:00.000Z")));
+  auto rows = morningRecords(1);
   ASSERT_EQ(rows.size(), 1u);
   const records::Record& r = rows[0];
   EXPECT_EQ(r.id, "stress.00000");
@@ -62,8 +67,7 @@ TEST(DemoRecords, RecordZeroIsATaggedBirdOfThisMorning) {
 }
 
 TEST(DemoRecords, TheThreeContentFormsAndTheirPhrases) {
-  ScopedTimeZone utc("UTC");
-  auto rows = generate(3, fullOptions(at("2026-12-06T09:00:00.000Z")));
+  auto rows = morningRecords(3);
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(rows[1].content,
             "站在楼顶的水泥台上的时候，早上六点二十，云压得很低，像是要下雨。一只八哥在草地上低头啄食，朝马路对面飞去。"
@@ -76,8 +80,7 @@ TEST(DemoRecords, TheThreeContentFormsAndTheirPhrases) {
 }
 
 TEST(DemoRecords, NumbersRunFromZeroToAHundredAndAround) {
-  ScopedTimeZone utc("UTC");
-  auto rows = generate(203, fullOptions(at("2026-12-06T09:00:00.000Z")));
+  auto rows = morningRecords(203);
   EXPECT_EQ(rows[100].shu, 100);
   EXPECT_EQ(rows[101].shu, 0);
   EXPECT_EQ(rows[202].shu, 0);
@@ -90,8 +93,7 @@ struct DayCase {
 };
 
 TEST(DemoRecords, ThreeADayAtSetClockTimesGoingBack) {
-  ScopedTimeZone utc("UTC");
-  auto rows = generate(7, fullOptions(at("2026-12-06T09:00:00.000Z")));
+  auto rows = morningRecords(7);
   for (const DayCase& c : {DayCase{0, "2026-12-06T06:40:00.000Z"}, DayCase{1, "2026-12-06T10:20:00.000Z"},
                            DayCase{2, "2026-12-06T14:10:00.000Z"}, DayCase{3, "2026-12-05T06:40:00.000Z"},
                            DayCase{4, "2026-12-05T10:20:00.000Z"}, DayCase{5, "2026-12-05T14:10:00.000Z"},
@@ -126,8 +128,7 @@ TEST(DemoRecords, DaysAndClockTimesAreLocal) {
 }
 
 TEST(DemoRecords, ThreeThousandReachBack999Days) {
-  ScopedTimeZone utc("UTC");
-  auto rows = generate(kDefaultDemoCount, fullOptions(at("2026-12-06T09:00:00.000Z")));
+  auto rows = morningRecords(kDefaultDemoCount);
   ASSERT_EQ(rows.size(), 3000u);
   EXPECT_EQ(rows.back().id, "stress.02999");
   EXPECT_EQ(rows.back().occurredAt, "2024-03-12T14:10:00.000Z");  // 999 days before 2026-12-06
@@ -143,8 +144,7 @@ struct EndingCase {
 };
 
 TEST(DemoRecords, AdditionsEndTheirRecords) {
-  ScopedTimeZone utc("UTC");
-  auto rows = generate(500, fullOptions(at("2026-12-06T09:00:00.000Z")));
+  auto rows = morningRecords(500);
   for (const EndingCase& c :
        {EndingCase{13, "。 编号 26 的鸟从窗前飞走。"}, EndingCase{110, "。 编号 26 的鸟从窗前飞走。"},
         EndingCase{17, "。 今天飞走了好几只。"}, EndingCase{148, "。 今天飞走了好几只。"},
@@ -158,11 +158,10 @@ TEST(DemoRecords, AdditionsEndTheirRecords) {
 }
 
 TEST(DemoRecords, AdditionsComeInTheirOrder) {
-  ScopedTimeZone utc("UTC");
   // The first record that takes the first two additions: 13 mod 97 and 17 mod 131.
   int both = 13;
   while (both % 131 != 17) both += 97;
-  auto rows = generate(both + 1, fullOptions(at("2026-12-06T09:00:00.000Z")));
+  auto rows = morningRecords(both + 1);
   EXPECT_TRUE(endsWith(rows[both].content, "。 编号 26 的鸟从窗前飞走。 今天飞走了好几只。")) << rows[both].content;
 }
 
@@ -172,8 +171,7 @@ struct SubjectCase {
 };
 
 TEST(DemoRecords, PeopleAndCatsNeverTakeBirdTags) {
-  ScopedTimeZone utc("UTC");
-  auto rows = generate(40, fullOptions(at("2026-12-06T09:00:00.000Z")));
+  auto rows = morningRecords(40);
   for (const SubjectCase& c : {SubjectCase{7, DemoSubject::kPerson}, SubjectCase{8, DemoSubject::kPerson},
                                SubjectCase{17, DemoSubject::kPerson}, SubjectCase{18, DemoSubject::kPerson},
                                SubjectCase{9, DemoSubject::kCat}, SubjectCase{19, DemoSubject::kCat}}) {
@@ -192,8 +190,7 @@ TEST(DemoRecords, PeopleAndCatsNeverTakeBirdTags) {
 }
 
 TEST(DemoRecords, EverySixthHasADerivationSymbolAndGua) {
-  ScopedTimeZone utc("UTC");
-  auto rows = generate(49, fullOptions(at("2026-12-06T09:00:00.000Z")));
+  auto rows = morningRecords(49);
   for (int i = 0; i < 49; ++i) {
     bool sixth = i % 6 == 0;
     EXPECT_EQ(rows[i].derivation.has_value(), sixth) << i;
