@@ -11,6 +11,7 @@ import { fileURLToPath } from 'node:url';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { canRunService, eventually, startBackupService, testKey, type RunningService } from './backup_service';
 import { answerDialog, canDriveDialogs, canRunHost, startHost, useHostWindow, waitFor } from './host_window';
+import { row, storeDocument } from './records_fixture';
 
 const stateKey = 'kq-almanac.backup.state.v1.1.0';
 const artifacts = fileURLToPath(new URL('../../test-artifacts/', import.meta.url));
@@ -23,29 +24,11 @@ function seedStore(dataHome: string, content: string): void {
   const at = '2026-12-01T08:00:00.000Z';
   writeFileSync(
     join(folder, 'store.json'),
-    JSON.stringify({
-      format: 'kq-almanac-store',
-      version: 1,
-      updated_at: at,
-      tags: [],
-      records: [
-        {
-          id: 'rec.host-backup-1',
-          content,
-          source: '澳术平码 05',
-          shu: 5,
-          occurred_at: null,
-          occurred_precision: 'day',
-          derivation: null,
-          tag_ids: [],
-          symbol_ids: [],
-          gua_ids: [],
-          created_at: at,
-          updated_at: at,
-          deleted_at: null,
-        },
-      ],
-    }),
+    storeDocument(
+      [row({ id: 'rec.host-backup-1', content, source: '澳术平码 05', shu: 5, occurred_at: null, created_at: at })],
+      [],
+      at,
+    ),
   );
 }
 

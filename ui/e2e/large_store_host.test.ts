@@ -6,6 +6,7 @@ import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { describe, expect, it } from 'vitest';
 import { startHost, canRunHost as canRun, useHostWindow, waitFor } from './host_window';
+import { row, storeDocument } from './records_fixture';
 
 const { home } = useHostWindow('veydra-large-store-');
 
@@ -16,24 +17,22 @@ function storeText(rows: number, newest: string): string {
   const start = Date.parse('2020-01-01T12:00:00.000Z');
   for (let i = 0; i < rows; i++) {
     const at = new Date(start + i * 3_600_000).toISOString();
-    records.push({
-      id: `rec.${i.toString(16).padStart(8, '0')}-0000-4000-8000-000000000000`,
-      content:
-        i === rows - 1 ? newest : `马路对面飞向三位两只鸟 🐦 ${i} 走到跟前二位楼顶停了一只鸟 "引号" \\ 前面九位飞来，两只白鹭鸟`,
-      source: `澳术平码 ${String((i % 49) + 1).padStart(2, '0')}`,
-      shu: i % 101,
-      occurred_at: at.slice(0, 11) + '12:00:00.000Z',
-      occurred_precision: 'day',
-      derivation: i % 5 === 0 ? '三加二得五\u2028' : null,
-      tag_ids: [],
-      symbol_ids: [],
-      gua_ids: [],
-      created_at: at,
-      updated_at: at,
-      deleted_at: null,
-    });
+    records.push(
+      row({
+        id: `rec.${i.toString(16).padStart(8, '0')}-0000-4000-8000-000000000000`,
+        content:
+          i === rows - 1
+            ? newest
+            : `马路对面飞向三位两只鸟 🐦 ${i} 走到跟前二位楼顶停了一只鸟 "引号" \\ 前面九位飞来，两只白鹭鸟`,
+        source: `澳术平码 ${String((i % 49) + 1).padStart(2, '0')}`,
+        shu: i % 101,
+        occurred_at: at.slice(0, 11) + '12:00:00.000Z',
+        derivation: i % 5 === 0 ? '三加二得五\u2028' : null,
+        created_at: at,
+      }),
+    );
   }
-  return JSON.stringify({ format: 'kq-almanac-store', version: 1, records, tags: [], updated_at: '2026-01-01T00:00:00.000Z' });
+  return storeDocument(records, [], '2026-01-01T00:00:00.000Z');
 }
 
 const shown = `

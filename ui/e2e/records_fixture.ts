@@ -54,8 +54,8 @@ export function manyRows(n: number): Record<string, unknown>[] {
   });
 }
 
-export function storeDocument(records: unknown[], tags: unknown[] = []): string {
-  return JSON.stringify({ format: 'kq-almanac-store', version: 1, records, tags, updated_at: '2026-11-01T00:00:00.000Z' });
+export function storeDocument(records: unknown[], tags: unknown[] = [], updatedAt = '2026-11-01T00:00:00.000Z'): string {
+  return JSON.stringify({ format: 'kq-almanac-store', version: 1, records, tags, updated_at: updatedAt });
 }
 
 declare global {
