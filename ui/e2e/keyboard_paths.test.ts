@@ -86,4 +86,31 @@ describe('the workbench drawer', () => {
       await app.close();
     }
   });
+
+  it.each([
+    ['a bulk delete', '删除', '已删除 1 条（墓碑）'],
+    ['取消选择', '取消选择', ''],
+  ])('keeps the focus on the batch bar after %s empties the selection', async (_name, button, status) => {
+    const app = await openWithRecords(rows, '#/pc');
+    const { page } = app;
+    try {
+      await page.setViewportSize(desktop);
+      await page.getByRole('checkbox', { name: '选择 5' }).first().focus();
+      await page.keyboard.press('Space');
+      await page.locator('.pc__batch').getByRole('button', { name: button, exact: true }).focus();
+      await page.keyboard.press('Enter');
+      if (button === '删除') {
+        await page.locator('.dialog').waitFor();
+        await page.keyboard.press('Tab');
+        await page.keyboard.press('Enter');
+      }
+      await page.locator('.pc__batch b').waitFor({ state: 'detached' });
+      expect((await focused(page)).trim()).toBe(`pc__batch ${status}`.trim());
+      // The next stop is the table's first control.
+      await page.keyboard.press('Tab');
+      expect((await focused(page)).trim()).toBe('选中本页');
+    } finally {
+      await app.close();
+    }
+  });
 });

@@ -64,8 +64,15 @@ export function RecordsSection({ table, loaded, actions, busy, message, onDelete
   else if (total === 0) description = type === 'all' ? '还没有记录' : '这个分类还没有记录';
   else description = `覆盖 ${view.shownDistinct} 个数${view.shownLatest ? ` · 最近 ${formatMonthDay(view.shownLatest)}` : ''}`;
 
+  // Emptying the selection removes the bar's buttons: the focus stays on the
+  // bar, next to the status line, instead of falling back to the page.
+  const batch = useRef<HTMLDivElement>(null);
+  const clearSelection = () => {
+    setSelection(() => []);
+    batch.current?.focus();
+  };
   const bulkDelete = async () => {
-    if (selection.length > 0 && (await onBulkDelete([...selection]))) setSelection(() => []);
+    if (selection.length > 0 && (await onBulkDelete([...selection]))) clearSelection();
   };
 
   return (
@@ -89,14 +96,14 @@ export function RecordsSection({ table, loaded, actions, busy, message, onDelete
       />
       <TypeChips value={type} onChange={filter.setType} countOf={(t) => (view ? view.counts[t] : t === 'all' ? '—' : 0)} />
       <SearchBar filter={filter} open={table.panel} onOpen={() => table.setPanel(true)} />
-      <div className="pc__batch">
+      <div className="pc__batch" ref={batch} tabIndex={-1}>
         {selection.length > 0 && (
           <>
             <b>已选 {selection.length} 条</b>
             <button type="button" className="btn btn--danger" disabled={busy} onClick={() => void bulkDelete()}>
               删除
             </button>
-            <button type="button" className="btn" disabled={busy} onClick={() => setSelection(() => [])}>
+            <button type="button" className="btn" disabled={busy} onClick={clearSelection}>
               取消选择
             </button>
           </>
