@@ -714,8 +714,11 @@ TEST_F(HostWindowTest, StartupMatrixLosesNothingGoodAndTheDoctorSaysWhatTheProgr
       std::string shown = outcome.value("screen", "");
       ASSERT_NE(shown, "waiting") << "the window stayed blank";
       if (shown == "frame") {
-        // Let the start-up repair's save land.
-        std::this_thread::sleep_for(1500ms);
+        // Let the start-up repair's save land before the next case writes its
+        // files: a save still on its way would overwrite them. The repair
+        // changes the file when it saves; a blank start writes nothing.
+        waitFor([&] { return veydra::storage::testing::readBytes(storeDir() / "store.json") != store.bytes; }, 8s);
+        std::this_thread::sleep_for(300ms);
         ++opened;
       } else {
         ++refused;
