@@ -146,6 +146,36 @@ describe('the interface texts at the largest size', () => {
   });
 });
 
+describe('the search field of the panel', () => {
+  it.each([
+    ['phone', phone, '#/'],
+    ['window minimum', windowMinimum, '#/pc'],
+  ])('keeps its clear button inside and shows its focus at the largest size on the %s', async (_name, size, hash) => {
+    const app = await openWithRecords(rows, hash);
+    const { page } = app;
+    try {
+      await page.setViewportSize(size);
+      await useTextSize(page, 'xxlarge');
+      await page.getByRole('button', { name: '打开号码搜索' }).click();
+      await page.getByPlaceholder('如 05、飞走、05 鸟（空格叠加）').fill('鸟 05');
+      const field = page.locator('.sheet__field');
+      const clear = field.getByRole('button', { name: '清空' });
+      const [outer, inner] = [(await field.boundingBox())!, (await clear.boundingBox())!];
+      expect(inner.x).toBeGreaterThanOrEqual(outer.x);
+      expect(inner.x + inner.width).toBeLessThanOrEqual(outer.x + outer.width);
+      expect(await overflowingX(page, '.sheet__field')).toEqual([]);
+      // The input draws no ring of its own; the field around it does.
+      const ring = await field.evaluate((el) => {
+        const cs = getComputedStyle(el);
+        return cs.outlineStyle !== 'none' && parseFloat(cs.outlineWidth) >= 2;
+      });
+      expect(ring).toBe(true);
+    } finally {
+      await app.close();
+    }
+  });
+});
+
 describe('the workbench window', () => {
   it.each([
     ['desktop host', true],
