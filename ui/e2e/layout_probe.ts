@@ -5,6 +5,11 @@ import type { Page } from 'playwright-core';
 export const phone = { width: 390, height: 844 };
 export const desktop = { width: 1280, height: 840 };
 export const windowMinimum = { width: 960, height: 640 };
+/** The workbench's smallest window and its usual one, named for test titles. */
+export const workbenchSizes = [
+  ['960 × 640', windowMinimum],
+  ['1280 × 840', desktop],
+] as const;
 
 /** A pasted address without a single space: 270 characters. */
 export const longWord = 'https://example.com/' + 'a1b2c3d4e5'.repeat(25);

@@ -2,6 +2,7 @@
 // query, there is one clear button, and Enter on the phone shows the results.
 import { describe, expect, it } from 'vitest';
 import type { Page } from 'playwright-core';
+import type { OpenApp } from './harness';
 import { manyRows, openWithRecords } from './records_fixture';
 import { desktop, phone } from './layout_probe';
 
@@ -9,37 +10,44 @@ const field = (page: Page) => page.getByPlaceholder('如 05、飞走、05 鸟（
 const panel = (page: Page) => page.getByRole('dialog', { name: '按号码查找' });
 const opener = (page: Page) => page.getByRole('button', { name: '打开号码搜索' });
 
+// The app over `count` rows at `hash` in a window of `size`, with its search panel opened.
+async function withPanel(
+  count: number,
+  hash: string,
+  size: { width: number; height: number },
+  use: (app: OpenApp) => Promise<void>,
+): Promise<void> {
+  const app = await openWithRecords(manyRows(count), hash);
+  try {
+    await app.page.setViewportSize(size);
+    await opener(app.page).click();
+    await use(app);
+  } finally {
+    await app.close();
+  }
+}
+
 describe('search panel field', () => {
   it.each([
     // The workbench panel stays open on Escape; the list's closes and keeps the query.
     ['workbench', '#/pc', desktop, 1],
     ['list', '#/', phone, 0],
   ])('Escape in the %s field keeps the query', async (_name, hash, size, panelsAfter) => {
-    const app = await openWithRecords(manyRows(30), hash);
-    const { page } = app;
-    try {
-      await page.setViewportSize(size);
-      await opener(page).click();
+    await withPanel(30, hash, size, async ({ page, errors }) => {
       await field(page).fill('第 1');
       await field(page).press('Escape');
       expect(await panel(page).count()).toBe(panelsAfter);
       if (panelsAfter) expect(await field(page).inputValue()).toBe('第 1');
       else expect(await page.locator('.searchbar__query').textContent()).toBe('第 1');
-      expect(app.errors).toEqual([]);
-    } finally {
-      await app.close();
-    }
+      expect(errors).toEqual([]);
+    });
   });
 
   it.each([
     ['workbench', '#/pc', desktop],
     ['list', '#/', phone],
   ])('the %s field has one clear button: its right end is not a second one', async (_name, hash, size) => {
-    const app = await openWithRecords(manyRows(3), hash);
-    const { page } = app;
-    try {
-      await page.setViewportSize(size);
-      await opener(page).click();
+    await withPanel(3, hash, size, async ({ page }) => {
       await field(page).fill('第');
       const box = (await field(page).boundingBox())!;
       // Where the browser draws its own clear mark in a search field.
@@ -49,20 +57,14 @@ describe('search panel field', () => {
       expect(await ours.count()).toBe(1);
       await ours.click();
       expect(await field(page).inputValue()).toBe('');
-    } finally {
-      await app.close();
-    }
+    });
   });
 
   it.each([
     ['workbench', '#/pc', desktop],
     ['list', '#/', phone],
   ])('Tab and Shift+Tab stay inside the %s panel', async (_name, hash, size) => {
-    const app = await openWithRecords(manyRows(3), hash);
-    const { page } = app;
-    try {
-      await page.setViewportSize(size);
-      await opener(page).click();
+    await withPanel(3, hash, size, async ({ page }) => {
       await field(page).fill('第');
       const inside: boolean[] = [];
       for (let i = 0; i < 24; i++) {
@@ -70,26 +72,18 @@ describe('search panel field', () => {
         inside.push(await page.evaluate(() => !!document.activeElement?.closest('[role="dialog"]')));
       }
       expect(inside).toEqual(Array(24).fill(true));
-    } finally {
-      await app.close();
-    }
+    });
   });
 
   it('Enter in the list field shows the results', async () => {
-    const app = await openWithRecords(manyRows(30), '#/');
-    const { page } = app;
-    try {
-      await page.setViewportSize(phone);
-      await opener(page).click();
+    await withPanel(30, '#/', phone, async ({ page }) => {
       expect(await field(page).getAttribute('enterkeyhint')).toBe('search');
       await field(page).fill('第 12');
       await field(page).press('Enter');
       await panel(page).waitFor({ state: 'detached' });
       expect(await page.locator('.hits .row').first().locator('.row__body').textContent()).toBe('第 12 条');
       expect(await page.evaluate(() => document.activeElement?.getAttribute('aria-label'))).toBe('打开号码搜索');
-    } finally {
-      await app.close();
-    }
+    });
   });
 });
 
@@ -98,11 +92,7 @@ describe('typing over the shown rows', () => {
     ['list', '#/', phone, '.hits .row', '.row__body'],
     ['workbench', '#/pc', desktop, '.rtable tbody tr', '.rtable__open'],
   ])('the %s fills its rows with the next query’s hits and opens the right one', async (name, hash, size, rows, text) => {
-    const app = await openWithRecords(manyRows(60), hash);
-    const { page } = app;
-    try {
-      await page.setViewportSize(size);
-      await opener(page).click();
+    await withPanel(60, hash, size, async ({ page, errors }) => {
       await field(page).pressSequentially('第 1');
       await page.locator(rows).nth(10).waitFor();
       await page
@@ -120,9 +110,7 @@ describe('typing over the shown rows', () => {
       await page.locator(`${rows} ${text}`).nth(2).click();
       if (name === 'list') await page.waitForURL(/#\/r\/rec\.020$/);
       else await page.locator('.pc__drawer .detail__content', { hasText: '第 20 条' }).waitFor();
-      expect(app.errors).toEqual([]);
-    } finally {
-      await app.close();
-    }
+      expect(errors).toEqual([]);
+    });
   });
 });

@@ -3,16 +3,12 @@
 import { describe, expect, it } from 'vitest';
 import type { Page } from 'playwright-core';
 import { answerDialog, dialog, manyRows, openWithRecords, row } from './records_fixture';
-import { desktop, windowMinimum } from './layout_probe';
+import { desktop, workbenchSizes } from './layout_probe';
 
-const sizes = [
-  ['960 × 640', windowMinimum],
-  ['1280 × 840', desktop],
-] as const;
 const overlay = (page: Page) => page.locator('.pc__dialog');
 
 describe('compose overlay', () => {
-  it.each(sizes)('at %s keeps the focus inside', async (_name, size) => {
+  it.each(workbenchSizes)('at %s keeps the focus inside', async (_name, size) => {
     const app = await openWithRecords(manyRows(3), '#/pc');
     const { page } = app;
     try {

@@ -4,14 +4,7 @@
 import { describe, expect, it } from 'vitest';
 import type { Page } from 'playwright-core';
 import { answerDialog, manyRows, openWithRecords } from './records_fixture';
-import { desktop, windowMinimum } from './layout_probe';
-
-const sizes = [
-  ['960 × 640', windowMinimum],
-  ['970 × 700', { width: 970, height: 700 }],
-  ['980 × 700', { width: 980, height: 700 }],
-  ['1280 × 840', desktop],
-] as const;
+import { workbenchSizes } from './layout_probe';
 
 /** Whether a press at the centre of the element reaches the element itself. */
 const reachable = (page: Page, selector: string) =>
@@ -27,7 +20,7 @@ const reachable = (page: Page, selector: string) =>
 const overlay = (page: Page) => page.locator('.pc__dialog');
 
 describe('side navigation', () => {
-  it.each(sizes)('reaches every section at %s', async (_name, size) => {
+  it.each(workbenchSizes)('reaches every section at %s', async (_name, size) => {
     const app = await openWithRecords(manyRows(3), '#/pc');
     const { page } = app;
     try {
@@ -55,7 +48,7 @@ describe('side navigation', () => {
 });
 
 describe('compose overlay', () => {
-  it.each(sizes)('at %s keeps its title and its footer in view', async (_name, size) => {
+  it.each(workbenchSizes)('at %s keeps its title and its footer in view', async (_name, size) => {
     const app = await openWithRecords(manyRows(3), '#/pc');
     const { page } = app;
     try {
@@ -77,7 +70,7 @@ describe('compose overlay', () => {
 });
 
 describe('drawer', () => {
-  it.each(sizes)('at %s leaves the add button, the dates and the row buttons usable', async (_name, size) => {
+  it.each(workbenchSizes)('at %s leaves the add button, the dates and the row buttons usable', async (_name, size) => {
     const app = await openWithRecords(manyRows(3), '#/pc');
     const { page } = app;
     try {
