@@ -5,7 +5,7 @@ import { loadCore } from '../core';
 import { parseImportText, type ImportPlan } from '../core/exchange';
 import { DesktopRecordStore, MemoryRecordStore, type StoredRecord } from '../store';
 import { resetActiveStore } from '../store/active';
-import { FakeHost, storedRecord } from '../store/testing/fake_host';
+import { FakeHost, storedRecord, storeText } from '../store/testing/fake_host';
 import { applyImport } from './apply_import';
 import { exportDocument, exportFileName, saveExportFile, shareUnsupported } from './export_file';
 import { fileNameOf, openTextFileWithDialog, saveTextFileWithDialog } from './file_dialogs';
@@ -75,13 +75,7 @@ const onDisk = () => (host.store === null ? { records: [], tags: [] } : JSON.par
 
 describe('applyImport on the desktop store', () => {
   it('merge: tags by name, records in one save, predictions in the same mode', async () => {
-    host.store = JSON.stringify({
-      format: 'kq-almanac-store',
-      version: 1,
-      updated_at: NOW,
-      records: [stored('rec.old', '旧的', 3)],
-      tags: [{ id: 'tag.1', name: '鸟', color: null, created_at: NOW }],
-    });
+    host.store = storeText([stored('rec.old', '旧的', 3)], [{ id: 'tag.1', name: '鸟', color: null, created_at: NOW }], NOW);
     const result = await applyImport(
       plan(
         file(
@@ -115,26 +109,18 @@ describe('applyImport on the desktop store', () => {
   });
 
   it('merge of nothing new writes no records', async () => {
-    host.store = JSON.stringify({
-      format: 'kq-almanac-store',
-      version: 1,
-      updated_at: NOW,
-      records: [stored('rec.a', 'a', 1)],
-      tags: [],
-    });
+    host.store = storeText([stored('rec.a', 'a', 1)], [], NOW);
     const result = await applyImport(plan(file([{ id: 'rec.a', content: 'a', shu: 1 }])), 'merge');
     expect(result.plan.unchanged).toBe(1);
     expect(host.saved).toHaveLength(0);
   });
 
   it('replace: the record set becomes the file, tags stay, predictions are replaced even when the file has none', async () => {
-    host.store = JSON.stringify({
-      format: 'kq-almanac-store',
-      version: 1,
-      updated_at: NOW,
-      records: [stored('rec.a', 'a', 1), stored('rec.t', 't', 2, { deleted_at: NOW })],
-      tags: [{ id: 'tag.1', name: '鸟', color: null, created_at: NOW }],
-    });
+    host.store = storeText(
+      [stored('rec.a', 'a', 1), stored('rec.t', 't', 2, { deleted_at: NOW })],
+      [{ id: 'tag.1', name: '鸟', color: null, created_at: NOW }],
+      NOW,
+    );
     const result = await applyImport(
       plan(
         file([

@@ -8,7 +8,7 @@ import { DialogProvider } from '../../frame';
 import { setPredictionsPort, type PredictionsPort } from '../../exchange';
 import { DesktopRecordStore, MemoryRecordStore, activeStore, type StoredRecord } from '../../store';
 import { resetActiveStore } from '../../store/active';
-import { FakeHost, storedRecord } from '../../store/testing/fake_host';
+import { FakeHost, storedRecord, storeText } from '../../store/testing/fake_host';
 import { ImportScreen } from './import_screen';
 
 beforeAll(loadCore);
@@ -152,7 +152,7 @@ describe('import screen on the desktop', () => {
   let host: FakeHost;
   beforeEach(() => {
     host = new FakeHost().install();
-    host.store = JSON.stringify({ format: 'kq-almanac-store', version: 1, updated_at: NOW, records: [], tags: [] });
+    host.store = storeText([], [], NOW);
     resetActiveStore(new DesktopRecordStore());
   });
 
