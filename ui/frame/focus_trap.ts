@@ -22,8 +22,10 @@ export function cycleFocus(box: HTMLElement, backwards: boolean): void {
 }
 
 /**
- * While mounted, Tab stays inside the element of `box`; on unmount the focus
- * returns to the element that had it on mount, when that is still there.
+ * While mounted, Tab stays inside the element of `box`; on mount the focus
+ * moves to its first control unless its content took the focus already; on
+ * unmount the focus returns to the element that had it on mount, when that is
+ * still there.
  */
 export function useFocusTrap(box: RefObject<HTMLElement | null>): void {
   // Noted while rendering: the effects of the box's own content (a field
@@ -32,6 +34,9 @@ export function useFocusTrap(box: RefObject<HTMLElement | null>): void {
   if (openerRef.current === undefined) openerRef.current = document.activeElement as HTMLElement | null;
   useEffect(() => {
     const opener = openerRef.current;
+    // Left behind the box, the focus would sit on a control the box covers.
+    const own = box.current;
+    if (own && !own.contains(document.activeElement)) focusables(own)[0]?.focus();
     const onKey = (e: KeyboardEvent) => {
       const el = box.current;
       if (e.key !== 'Tab' || e.defaultPrevented || !el) return;
