@@ -30,9 +30,9 @@ for arg in "$@"; do
   esac
 done
 if [ "$quick" = 1 ]; then
-  counts=1000,20000 window_counts=1000,4189,20000 runs=3 rounds=7
+  counts=1000,20000 window_counts=1000,4189,20000 runs=3 rounds=7 large=20000
 else
-  counts=1000,5000,20000,100000 window_counts=1000,4189,5000,20000,100000 runs=5 rounds=15
+  counts=1000,5000,20000,100000 window_counts=1000,4189,5000,20000,100000 runs=5 rounds=15 large=405285
 fi
 
 missing=()
@@ -77,9 +77,9 @@ echo "== the desktop program: cold start, memory, idle, saves in the real window
 own_lines <"$out/host.log"
 
 echo
-echo "== parts: the bridge's round trips (5 MB each way) in the real window"
+echo "== parts: the bridge in the real window (round trips, save_store, the load of a store of $large records)"
 xvfb-run -a -s "-screen 0 1280x840x24" dbus-run-session -- \
-  node host/testing/bridge_bench.mjs build/host/veydra-automation 2>/dev/null || echo "(the bridge bench failed)"
+  node host/testing/bridge_bench.mjs build/host/veydra-automation "$large" 2>/dev/null || echo "(the bridge bench failed)"
 
 echo
 echo "== summary ($(($(date +%s) - started)) s; figures in $figures)"
