@@ -64,6 +64,26 @@ describe('the row menu of the list', () => {
       await app.close();
     }
   });
+
+  it('moves the focus to the row that takes the place of a deleted one', async () => {
+    const app = await openWithRecords(rows, '#/');
+    const { page } = app;
+    try {
+      await page.setViewportSize(phone);
+      await page.getByRole('button', { name: '更多操作' }).first().focus();
+      await page.keyboard.press('Enter');
+      await page.keyboard.press('Tab');
+      await page.keyboard.press('Tab');
+      await page.keyboard.press('Enter');
+      await page.locator('.dialog').waitFor();
+      await page.locator('.dialog').getByRole('button', { name: '删除' }).click();
+      await expect.poll(() => page.locator('.row__body').allTextContents()).toEqual(['第二条']);
+      await expect.poll(() => focused(page)).toBe('row__more 更多操作');
+      expect(await page.evaluate(() => document.activeElement?.closest('.row')?.textContent)).toContain('第二条');
+    } finally {
+      await app.close();
+    }
+  });
 });
 
 describe('the workbench drawer', () => {

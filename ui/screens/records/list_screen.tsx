@@ -58,6 +58,9 @@ export function ListScreen() {
   const more = useCallback(() => setVisible((v) => Math.min(v + pageSize, Math.max(total, v))), [total]);
 
   const deleteRecord = async (id: string) => {
+    // The row's button goes with the row: the focus moves on to the row that
+    // takes its place (or the one before, at the end) instead of the page.
+    const place = rowMenuButtons().indexOf(document.activeElement as HTMLElement);
     setMenu(null);
     if (!(await dialogs.confirm('删除后不可恢复，确定删除？', { confirmLabel: '删除', danger: true }))) return;
     try {
@@ -66,6 +69,12 @@ export function ListScreen() {
       await dialogs.alert(`删除没有完成：${errorText(e)}`);
     }
     await reload();
+    if (place < 0) return;
+    requestAnimationFrame(() => {
+      if (document.activeElement && document.activeElement !== document.body) return;
+      const buttons = rowMenuButtons();
+      buttons[Math.min(place, buttons.length - 1)]?.focus();
+    });
   };
 
   let description: string;
@@ -168,6 +177,8 @@ interface RowProps {
   open?: boolean;
   on: { readonly current: RowHandlers };
 }
+
+const rowMenuButtons = () => [...document.querySelectorAll<HTMLElement>('.page--list .row__more')];
 
 // A row draws again only when its record, its facts or its menu changed.
 const sameRow = (a: RowProps, b: RowProps) =>
