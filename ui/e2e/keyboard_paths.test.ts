@@ -86,6 +86,23 @@ describe('the row menu of the list', () => {
   });
 });
 
+describe('the way back from a record', () => {
+  it('gives the focus to the row that was opened', async () => {
+    const app = await openWithRecords(rows, '#/');
+    const { page } = app;
+    try {
+      await page.setViewportSize(phone);
+      await page.locator('.row__body', { hasText: '第二条' }).focus();
+      await page.keyboard.press('Enter');
+      await page.waitForFunction(() => location.hash.startsWith('#/r/'));
+      await page.goBack();
+      await expect.poll(() => focused(page)).toBe('row__body user-text 第二条');
+    } finally {
+      await app.close();
+    }
+  });
+});
+
 describe('the workbench drawer', () => {
   it('takes the focus when a row opens it and gives it back to the row on "关闭"', async () => {
     const app = await openWithRecords(rows, '#/pc');

@@ -47,11 +47,22 @@ export function ListScreen() {
     if (!loaded || restoredScroll.current === null) return;
     const y = restoredScroll.current;
     restoredScroll.current = null;
-    requestAnimationFrame(() => requestAnimationFrame(() => window.scrollTo(0, y)));
-  }, [loaded]);
+    const openedId = start?.openedId;
+    requestAnimationFrame(() =>
+      requestAnimationFrame(() => {
+        window.scrollTo(0, y);
+        // A keyboard user goes on from the row they opened, not from the top.
+        const rowOpened = [...document.querySelectorAll<HTMLElement>('.page--list [data-record-id]')].find(
+          (e) => e.dataset.recordId === openedId,
+        );
+        const target = rowOpened?.matches('button') ? rowOpened : rowOpened?.querySelector<HTMLElement>('.row__body');
+        target?.focus({ preventScroll: true });
+      }),
+    );
+  }, [loaded, start]);
 
   const openRecord = (id: string) => {
-    saveListState({ query, type, role, visible, scrollY: window.scrollY });
+    saveListState({ query, type, role, visible, scrollY: window.scrollY, openedId: id });
     navigate({ name: 'detail', id });
   };
   const closePanel = useCallback(() => setPanel(false), []);
@@ -201,6 +212,7 @@ const ListRow = memo(function ListRow({ facts: f, record, open, on }: RowProps) 
   return (
     <div
       className={`row${typeClass(f)}${open ? ' row--open' : ''}`}
+      data-record-id={f.id}
       onKeyDown={open ? (e) => menuKeys(e, on) : undefined}
       onBlur={open ? (e) => menuBlur(e, on) : undefined}
     >
@@ -264,7 +276,12 @@ const ListRow = memo(function ListRow({ facts: f, record, open, on }: RowProps) 
 
 const HitRow = memo(function HitRow({ facts: f, record, on }: RowProps) {
   return (
-    <button type="button" className={`row row--button${typeClass(f)}`} onClick={() => on.current.openRecord(f.id)}>
+    <button
+      type="button"
+      className={`row row--button${typeClass(f)}`}
+      data-record-id={f.id}
+      onClick={() => on.current.openRecord(f.id)}
+    >
       <span className="row__num num-badge">
         <Marked segments={f.numberMarks} text={f.number} />
       </span>

@@ -5,6 +5,8 @@ import type { RecordFilter } from '../../records';
 export interface SavedListState extends RecordFilter {
   visible: number;
   scrollY: number;
+  /** The record that was opened: its row takes the focus on the way back. */
+  openedId?: string;
 }
 
 let saved: SavedListState | null = null;
