@@ -597,6 +597,12 @@ int main(int argc, char** argv) {
   if (const char* ca = std::getenv("VEYDRA_AUTOMATION_CA_FILE")) description.value->caFile = ca;
 #endif
 
+  // WebKit's overlay scrollbars repaint about 30 times a second while the
+  // window sits idle (a few per cent of a processor, all day); classic
+  // scrollbars do not. Set before the web processes start, which inherit it;
+  // a person's own choice in the environment stays.
+  g_setenv("GTK_OVERLAY_SCROLLING", "0", FALSE);
+
   auto flags = static_cast<GApplicationFlags>(G_APPLICATION_HANDLES_COMMAND_LINE |
                                               (automation ? G_APPLICATION_NON_UNIQUE : 0));
   auto host = std::make_unique<Host>(std::move(*description.value), automation);
