@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "storage/bench/bench_support.h"
 #include "storage/store_service.h"
 
 namespace {
@@ -56,22 +57,12 @@ void plainReplace(const std::filesystem::path& dir, const std::string& bytes) {
   ::close(folder);
 }
 
-double medianMs(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   std::filesystem::path root = argc > 1 ? argv[1] : std::filesystem::temp_directory_path() / "veydra-bench";
   int rounds = argc > 2 ? std::max(3, std::atoi(argv[2])) : 15;
-  std::vector<int> counts;
-  for (std::string list = argc > 3 ? argv[3] : "1000,5000,20000"; !list.empty();) {
-    auto comma = list.find(',');
-    counts.push_back(std::atoi(list.substr(0, comma).c_str()));
-    list = comma == std::string::npos ? "" : list.substr(comma + 1);
-  }
+  std::vector<int> counts = veydra::storage::bench::countsArg(argc, argv, 3);
   const char* jsonOut = std::getenv("VEYDRA_BENCH_OUT");
   std::filesystem::create_directories(root);
   std::printf("%-8s %10s %14s %14s %8s %10s %8s\n", "records", "bytes", "save_store ms", "plain ms", "ratio",
@@ -102,7 +93,8 @@ int main(int argc, char** argv) {
       plains.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
       checks.push_back(std::chrono::duration<double, std::milli>(t3 - t2).count());
     }
-    double s = medianMs(saves), p = medianMs(plains), c = medianMs(checks);
+    double s = veydra::storage::bench::medianMs(saves), p = veydra::storage::bench::medianMs(plains),
+           c = veydra::storage::bench::medianMs(checks);
     std::printf("%-8d %10zu %14.3f %14.3f %8.2f %10.3f %8.2f\n", records, doc.size(), s, p, s / p, c, c / p);
     if (jsonOut)
       if (FILE* f = std::fopen(jsonOut, "a")) {

@@ -14,6 +14,7 @@
 
 #include "core/records/record.h"
 #include "core/records/store_load.h"
+#include "storage/bench/bench_support.h"
 #include "storage/store_records.h"
 
 namespace {
@@ -43,11 +44,6 @@ std::string storeDocument(int records) {
   return doc;
 }
 
-double medianMs(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
 template <class F>
 double timeMs(F&& f) {
   auto t0 = Clock::now();
@@ -60,12 +56,7 @@ double timeMs(F&& f) {
 int main(int argc, char** argv) {
   using veydra::storage::RowFields;
   int rounds = argc > 1 ? std::max(3, std::atoi(argv[1])) : 15;
-  std::vector<int> counts;
-  for (std::string list = argc > 2 ? argv[2] : "1000,5000,20000"; !list.empty();) {
-    auto comma = list.find(',');
-    counts.push_back(std::atoi(list.substr(0, comma).c_str()));
-    list = comma == std::string::npos ? "" : list.substr(comma + 1);
-  }
+  std::vector<int> counts = veydra::storage::bench::countsArg(argc, argv, 2);
   const char* jsonOut = std::getenv("VEYDRA_BENCH_OUT");
   std::printf("%-8s %10s %9s %11s %8s %9s %8s %9s %8s\n", "records", "bytes", "copy ms", "listed ms", "ratio", "all ms",
               "ratio", "tree ms", "ratio");
@@ -93,7 +84,8 @@ int main(int argc, char** argv) {
       }));
     }
     if (rows != static_cast<std::size_t>(rounds) * (1 + 3 * static_cast<std::size_t>(records))) return 1;
-    double c = medianMs(copies), l = medianMs(listed), a = medianMs(all), t = medianMs(tree);
+    double c = veydra::storage::bench::medianMs(copies), l = veydra::storage::bench::medianMs(listed),
+           a = veydra::storage::bench::medianMs(all), t = veydra::storage::bench::medianMs(tree);
     std::printf("%-8d %10zu %9.3f %11.3f %8.1f %9.3f %8.1f %9.3f %8.1f\n", records, doc.size(), c, l, l / c, a, a / c,
                 t, t / c);
     if (jsonOut)

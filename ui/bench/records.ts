@@ -108,3 +108,27 @@ export function mixedStore(count: number): string {
   }
   return JSON.stringify({ format: 'kq-almanac-store', version: 1, records, tags: [], updated_at: '2026-01-01T00:00:00.000Z' });
 }
+
+/** The search field's states a person passes through while typing, deleting and retyping. */
+export const typedQueries = [
+  '0',
+  '05',
+  '05 ',
+  '05 鸟',
+  '05 鸟飞',
+  '05 鸟',
+  '05 ',
+  '05',
+  '0',
+  '',
+  '飞',
+  '飞走',
+  '飞走 ',
+  '飞走 1',
+  '飞走 12',
+  '门',
+  '门口',
+  '门口喜',
+  '1',
+  '12',
+];

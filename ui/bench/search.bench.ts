@@ -9,30 +9,8 @@ import { readdirSync, readFileSync } from 'node:fs';
 import { afterAll, bench, describe } from 'vitest';
 import type { Page } from 'playwright-core';
 import { openApp } from '../e2e/harness';
-import { mixedStore } from './records';
+import { mixedStore, typedQueries as typed } from './records';
 
-const typed = [
-  '0',
-  '05',
-  '05 ',
-  '05 鸟',
-  '05 鸟飞',
-  '05 鸟',
-  '05 ',
-  '05',
-  '0',
-  '',
-  '飞',
-  '飞走',
-  '飞走 ',
-  '飞走 1',
-  '飞走 12',
-  '门',
-  '门口',
-  '门口喜',
-  '1',
-  '12',
-];
 const figures: Record<string, number[]> = {};
 const note = (name: string, value: number) => (figures[name] ??= []).push(value);
 

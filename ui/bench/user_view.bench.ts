@@ -18,7 +18,7 @@ import { join } from 'node:path';
 import { afterAll, bench, describe } from 'vitest';
 import type { Page } from 'playwright-core';
 import { openApp, sharedBrowser } from '../e2e/harness';
-import { mixedStore } from './records';
+import { mixedStore, typedQueries as typed } from './records';
 
 const counts = (process.env.VEYDRA_BENCH_COUNTS ?? '1000,5000,20000').split(',').map(Number);
 const out = process.env.VEYDRA_BENCH_OUT;
@@ -134,29 +134,6 @@ const installKeyClock = () => {
   document.addEventListener('keydown', start, true);
   document.addEventListener('beforeinput', start, true);
 };
-
-const typed = [
-  '0',
-  '05',
-  '05 ',
-  '05 鸟',
-  '05 鸟飞',
-  '05 鸟',
-  '05 ',
-  '05',
-  '0',
-  '',
-  '飞',
-  '飞走',
-  '飞走 ',
-  '飞走 1',
-  '飞走 12',
-  '门',
-  '门口',
-  '门口喜',
-  '1',
-  '12',
-];
 
 /** Real key events from one query to the next: backspaces, then the new characters. */
 async function typeSequence(page: Page): Promise<{ frames: number[]; busy: number[] }> {

@@ -44,7 +44,12 @@ describe('the row menu of the list', () => {
     }
   });
 
-  it('gives the focus back to the row when the delete question is declined', async () => {
+  // Declined, the row stays and keeps the focus; confirmed, the row that takes
+  // its place does.
+  it.each([
+    ['declined', ['第一条', '第二条'], '第一条'],
+    ['confirmed', ['第二条'], '第二条'],
+  ])('after the delete question is %s the focus is on a row', async (answer, left, focusedRow) => {
     const app = await openWithRecords(rows, '#/');
     const { page } = app;
     try {
@@ -56,30 +61,12 @@ describe('the row menu of the list', () => {
       expect(await focused(page)).toBe('row__menuitem row__menuitem--danger 删除');
       await page.keyboard.press('Enter');
       await page.locator('.dialog').waitFor();
-      await page.keyboard.press('Escape');
+      if (answer === 'declined') await page.keyboard.press('Escape');
+      else await page.locator('.dialog').getByRole('button', { name: '删除' }).click();
       await page.locator('.dialog').waitFor({ state: 'detached' });
-      expect(await focused(page)).toBe('row__more 更多操作');
-      expect(await page.locator('.row__body').allTextContents()).toEqual(['第一条', '第二条']);
-    } finally {
-      await app.close();
-    }
-  });
-
-  it('moves the focus to the row that takes the place of a deleted one', async () => {
-    const app = await openWithRecords(rows, '#/');
-    const { page } = app;
-    try {
-      await page.setViewportSize(phone);
-      await page.getByRole('button', { name: '更多操作' }).first().focus();
-      await page.keyboard.press('Enter');
-      await page.keyboard.press('Tab');
-      await page.keyboard.press('Tab');
-      await page.keyboard.press('Enter');
-      await page.locator('.dialog').waitFor();
-      await page.locator('.dialog').getByRole('button', { name: '删除' }).click();
-      await expect.poll(() => page.locator('.row__body').allTextContents()).toEqual(['第二条']);
+      await expect.poll(() => page.locator('.row__body').allTextContents()).toEqual(left);
       await expect.poll(() => focused(page)).toBe('row__more 更多操作');
-      expect(await page.evaluate(() => document.activeElement?.closest('.row')?.textContent)).toContain('第二条');
+      expect(await page.evaluate(() => document.activeElement?.closest('.row')?.textContent)).toContain(focusedRow);
     } finally {
       await app.close();
     }
