@@ -2,7 +2,7 @@
 // the focus where the user can use it and gives it back when it closes.
 import { describe, expect, it } from 'vitest';
 import type { Page } from 'playwright-core';
-import { openWithRecords, row } from './records_fixture';
+import { manyRows, openWithRecords, row } from './records_fixture';
 import { desktop, phone } from './layout_probe';
 
 const rows = [
@@ -67,6 +67,38 @@ describe('the row menu of the list', () => {
       await expect.poll(() => page.locator('.row__body').allTextContents()).toEqual(left);
       await expect.poll(() => focused(page)).toBe('row__more 更多操作');
       expect(await page.evaluate(() => document.activeElement?.closest('.row')?.textContent)).toContain(focusedRow);
+    } finally {
+      await app.close();
+    }
+  });
+});
+
+describe('the row menu near the tab bar', () => {
+  it('opens above its button instead of over the tab bar', async () => {
+    const app = await openWithRecords(manyRows(30), '#/');
+    const { page } = app;
+    try {
+      await page.setViewportSize(phone);
+      // Bring a row's button to just above the tab bar.
+      const more = page.getByRole('button', { name: '更多操作' }).nth(6);
+      await more.evaluate((el) => {
+        const floor = document.querySelector('.tabbar')!.getBoundingClientRect().top;
+        window.scrollBy(0, el.getBoundingClientRect().bottom - (floor - 8));
+      });
+      await more.click();
+      const menu = (await page.getByRole('menu').boundingBox())!;
+      const button = (await more.boundingBox())!;
+      const tabbar = (await page.locator('.tabbar').boundingBox())!;
+      expect(menu.y + menu.height).toBeLessThanOrEqual(tabbar.y);
+      expect(menu.y + menu.height).toBeLessThanOrEqual(button.y + 1);
+
+      // A row high on the screen keeps its menu below the button.
+      await page.keyboard.press('Escape');
+      const first = page.getByRole('button', { name: '更多操作' }).nth(8);
+      await first.evaluate((el) => window.scrollBy(0, el.getBoundingClientRect().top - 200));
+      await first.click();
+      const below = (await page.getByRole('menu').boundingBox())!;
+      expect(below.y).toBeGreaterThanOrEqual((await first.boundingBox())!.y + 20);
     } finally {
       await app.close();
     }

@@ -1,6 +1,17 @@
 // "观象": every live record in sections by number, the type bar, the keyword
 // search by tiers, and load-more. Opening a record keeps the list's state.
-import { Activity, memo, useCallback, useEffect, useRef, useState, type FocusEvent, type KeyboardEvent } from 'react';
+import {
+  Activity,
+  memo,
+  useCallback,
+  useEffect,
+  useLayoutEffect,
+  useRef,
+  useState,
+  type FocusEvent,
+  type KeyboardEvent,
+  type ReactNode,
+} from 'react';
 import { BirdDoodle, Icon, PageHeader, navigate, useDialogs } from '../../frame';
 import { appInfo } from '../../platform';
 import { softDeleteRecord } from '../../store';
@@ -208,6 +219,24 @@ function menuBlur(e: FocusEvent<HTMLDivElement>, on: RowProps['on']): void {
   if (next instanceof Node && !e.currentTarget.contains(next)) on.current.setMenu(null);
 }
 
+// A row's menu opens below its button, or above it when below it would lie
+// over the tab bar (the last rows of a phone screen). Measured before paint.
+function RowMenu({ children }: { children: ReactNode }) {
+  const menu = useRef<HTMLDivElement>(null);
+  const [up, setUp] = useState(false);
+  useLayoutEffect(() => {
+    const box = menu.current?.getBoundingClientRect();
+    if (!box) return;
+    const floor = document.querySelector('.tabbar')?.getBoundingClientRect().top ?? window.innerHeight;
+    if (box.bottom > floor && box.top - box.height - 40 >= 0) setUp(true);
+  }, []);
+  return (
+    <div ref={menu} className={up ? 'row__menu row__menu--up' : 'row__menu'} role="menu">
+      {children}
+    </div>
+  );
+}
+
 const ListRow = memo(function ListRow({ facts: f, record, open, on }: RowProps) {
   return (
     <div
@@ -243,7 +272,7 @@ const ListRow = memo(function ListRow({ facts: f, record, open, on }: RowProps) 
       {open && (
         <>
           <div className="row__backdrop" onClick={() => on.current.setMenu(null)} />
-          <div className="row__menu" role="menu">
+          <RowMenu>
             <button
               type="button"
               role="menuitem"
@@ -267,7 +296,7 @@ const ListRow = memo(function ListRow({ facts: f, record, open, on }: RowProps) 
             >
               删除
             </button>
-          </div>
+          </RowMenu>
         </>
       )}
     </div>
