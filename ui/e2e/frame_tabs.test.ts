@@ -22,20 +22,21 @@ describe('tab bar', () => {
     const app = await openApp({ hash: '#/', waitFor: tabbar });
     const { page } = app;
     try {
+      // The address changes a moment before the tab bar draws its new mark.
       await page.locator(tabbar).getByRole('button', { name: '术普' }).click();
       await page.waitForFunction(() => location.hash === '#/numbers');
-      expect(await currentTab(page)).toBe('术普');
+      await expect.poll(() => currentTab(page)).toBe('术普');
       await page.evaluate(() => (location.hash = '#/r/rec.1'));
       await page.waitForFunction(() => location.hash === '#/r/rec.1');
       // Typed by hand, so the frame never saw a navigate: the tab falls back to the list's.
-      expect(await currentTab(page)).toBe('观象');
+      await expect.poll(() => currentTab(page)).toBe('观象');
       await page.locator(tabbar).getByRole('button', { name: '经藏' }).click();
       await page.waitForFunction(() => location.hash === '#/docs');
       await page.goBack();
       await page.waitForFunction(() => location.hash === '#/r/rec.1');
       await page.goBack();
       await page.waitForFunction(() => location.hash === '#/numbers');
-      expect(await currentTab(page)).toBe('术普');
+      await expect.poll(() => currentTab(page)).toBe('术普');
       const before = await page.evaluate(() => history.length);
       await page.locator(tabbar).getByRole('button', { name: '术普' }).click();
       await page.waitForTimeout(100);
