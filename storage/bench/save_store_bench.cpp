@@ -22,24 +22,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-std::string storeDocument(int records) {
-  std::string doc = R"({"format":"kq-almanac-store","version":1,"records":[)";
-  for (int i = 0; i < records; ++i) {
-    if (i) doc += ',';
-    char row[512];
-    std::snprintf(
-        row, sizeof row,
-        R"({"id":"rec.%08x%08x","content":"前面跟前飞向4位4只鸟为44号跟前走到二位 %d","source":"澳术平码 %02d",)"
-        R"("shu":%d,"occurred_at":"2026-03-%02dT12:00:00.000Z","occurred_precision":"day","derivation":null,)"
-        R"("tag_ids":[],"symbol_ids":[],"gua_ids":[],"created_at":"2026-03-01T08:00:00.000Z",)"
-        R"("updated_at":"2026-03-01T08:00:00.000Z","deleted_at":null})",
-        i * 2654435761u, i, i, i % 49 + 1, i % 101, i % 28 + 1);
-    doc += row;
-  }
-  doc += R"(],"tags":[],"updated_at":"2026-03-01T08:00:00.000Z"})";
-  return doc;
-}
-
 void plainReplace(const std::filesystem::path& dir, const std::string& bytes) {
   auto tmp = dir / "plain.tmp", target = dir / "plain.json";
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -68,7 +50,7 @@ int main(int argc, char** argv) {
   std::printf("%-8s %10s %14s %14s %8s %10s %8s\n", "records", "bytes", "save_store ms", "plain ms", "ratio",
               "check ms", "ratio");
   for (int records : counts) {
-    std::string doc = storeDocument(records);
+    std::string doc = veydra::storage::bench::storeDocument(records);
     auto dir = root / ("r" + std::to_string(records));
     std::filesystem::remove_all(dir);
     veydra::storage::StoreService service(dir);

@@ -8,6 +8,7 @@
 import { afterAll, bench, describe } from 'vitest';
 import type { Page } from 'playwright-core';
 import { openApp } from '../e2e/harness';
+import { benchRow, benchStoreDocument } from './records';
 
 const p2 = (n: number) => String(n).padStart(2, '0');
 const types = ['澳术', '香术', '福术', '体术'];
@@ -28,23 +29,19 @@ function store(count: number): string {
           ? `${type === '体术' ? '大乐透' : type} ${Array.from({ length: 7 }, (_, k) => p2(k === i % 7 ? shu : rnd(49) + 1)).join('.')}`
           : null;
     const at = new Date(Date.UTC(2020, 0, 1, 12) + i * 10_800_000).toISOString();
-    records.push({
-      id: `rec.${String(100000 + i)}`,
-      content: `第 ${i} 条：门口${shu}只鸟从${rnd(9) + 1}位飞来`,
-      source,
-      shu,
-      occurred_at: i % 6 === 0 ? null : at,
-      occurred_precision: 'minute',
-      derivation: null,
-      tag_ids: [],
-      symbol_ids: [],
-      gua_ids: [],
-      created_at: at,
-      updated_at: at,
-      deleted_at: null,
-    });
+    records.push(
+      benchRow({
+        id: `rec.${String(100000 + i)}`,
+        content: `第 ${i} 条：门口${shu}只鸟从${rnd(9) + 1}位飞来`,
+        source,
+        shu,
+        occurred_at: i % 6 === 0 ? null : at,
+        occurred_precision: 'minute',
+        created_at: at,
+      }),
+    );
   }
-  return JSON.stringify({ format: 'kq-almanac-store', version: 1, records, tags: [], updated_at: '2026-01-01T00:00:00.000Z' });
+  return benchStoreDocument(records);
 }
 
 const prediction = {

@@ -7,6 +7,42 @@ const phrases = [
   '从二位飞来7位，为跟前为27号',
 ];
 
+export interface BenchRowFields {
+  id: string;
+  content: string;
+  source: string | null;
+  shu: number;
+  occurred_at: string | null;
+  occurred_precision: 'day' | 'minute';
+  created_at: string;
+  derivation?: string | null;
+  tag_ids?: string[];
+}
+
+/** A stored row in the program's member order; what a bench leaves out is empty. */
+export function benchRow(f: BenchRowFields): Record<string, unknown> {
+  return {
+    id: f.id,
+    content: f.content,
+    source: f.source,
+    shu: f.shu,
+    occurred_at: f.occurred_at,
+    occurred_precision: f.occurred_precision,
+    derivation: f.derivation ?? null,
+    tag_ids: f.tag_ids ?? [],
+    symbol_ids: [],
+    gua_ids: [],
+    created_at: f.created_at,
+    updated_at: f.created_at,
+    deleted_at: null,
+  };
+}
+
+/** A store document holding `records` and no tags. */
+export function benchStoreDocument(records: unknown[]): string {
+  return JSON.stringify({ format: 'kq-almanac-store', version: 1, records, tags: [], updated_at: '2026-01-01T00:00:00.000Z' });
+}
+
 export function benchRecords(count: number): Record<string, unknown>[] {
   const rows: Record<string, unknown>[] = [];
   const start = Date.parse('2020-01-01T12:00:00.000Z');
@@ -14,21 +50,19 @@ export function benchRecords(count: number): Record<string, unknown>[] {
     const at = new Date(start + i * 3_600_000).toISOString();
     let content = '';
     while (content.length < 72) content += phrases[(i + content.length) % phrases.length];
-    rows.push({
-      id: `rec.${i.toString(16).padStart(8, '0')}-0000-4000-8000-000000000000`,
-      content,
-      source: `澳术平码 ${String((i % 49) + 1).padStart(2, '0')}`,
-      shu: i % 101,
-      occurred_at: i % 3 === 0 ? null : at.slice(0, 11) + '12:00:00.000Z',
-      occurred_precision: 'day',
-      derivation: i % 5 === 0 ? '三加二得五' : null,
-      tag_ids: i % 4 === 0 ? ['tag.00000000-0000-4000-8000-000000000001'] : [],
-      symbol_ids: [],
-      gua_ids: [],
-      created_at: at,
-      updated_at: at,
-      deleted_at: null,
-    });
+    rows.push(
+      benchRow({
+        id: `rec.${i.toString(16).padStart(8, '0')}-0000-4000-8000-000000000000`,
+        content,
+        source: `澳术平码 ${String((i % 49) + 1).padStart(2, '0')}`,
+        shu: i % 101,
+        occurred_at: i % 3 === 0 ? null : at.slice(0, 11) + '12:00:00.000Z',
+        occurred_precision: 'day',
+        derivation: i % 5 === 0 ? '三加二得五' : null,
+        tag_ids: i % 4 === 0 ? ['tag.00000000-0000-4000-8000-000000000001'] : [],
+        created_at: at,
+      }),
+    );
   }
   return rows;
 }
@@ -71,7 +105,7 @@ const p2 = (n: number) => String(n).padStart(2, '0');
 export function mixedStore(count: number): string {
   let seed = 7;
   const rnd = (n: number) => ((seed = (seed * 1103515245 + 12345) >>> 0) >>> 8) % n;
-  const records: { source: string | null; shu: number; [key: string]: unknown }[] = [];
+  const records: Record<string, unknown>[] = [];
   for (let i = 0; i < count; i++) {
     const target = 20 + rnd(101);
     let content = '';
@@ -84,29 +118,25 @@ export function mixedStore(count: number): string {
       source = `${types[rnd(7)]} ${Array.from({ length: 7 }, (_, k) => p2(k === 3 ? shu : rnd(49) + 1)).join('.')}`;
     else if (kind < 9) source = null;
     else source = '随手记的一句话';
-    const before = records[records.length - 1]?.source;
+    const before = records[records.length - 1]?.source as string | null | undefined;
     if (i % 10 === 0 && before?.includes('.')) {
       source = before;
       shu = Number(before.split(' ')[1].split('.')[0]);
     }
     const at = new Date(Date.UTC(2020, 0, 1, 12) + (i * 86_400_000) / 8).toISOString().slice(0, 11) + '12:00:00.000Z';
-    records.push({
-      id: `rec.${String(100000 + i)}`,
-      content,
-      source,
-      shu,
-      occurred_at: i % 5 === 0 ? null : at,
-      occurred_precision: 'day',
-      derivation: null,
-      tag_ids: [],
-      symbol_ids: [],
-      gua_ids: [],
-      created_at: at,
-      updated_at: at,
-      deleted_at: null,
-    });
+    records.push(
+      benchRow({
+        id: `rec.${String(100000 + i)}`,
+        content,
+        source,
+        shu,
+        occurred_at: i % 5 === 0 ? null : at,
+        occurred_precision: 'day',
+        created_at: at,
+      }),
+    );
   }
-  return JSON.stringify({ format: 'kq-almanac-store', version: 1, records, tags: [], updated_at: '2026-01-01T00:00:00.000Z' });
+  return benchStoreDocument(records);
 }
 
 /** The search field's states a person passes through while typing, deleting and retyping. */
